@@ -1,0 +1,45 @@
+#include "application.h"
+
+#include "designfonts.h"
+#include "version.h"
+
+#include <QIcon>
+#include <QMessageBox>
+
+#include <exception>
+
+void ConfigureApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pellory"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARNWICK_VERSION));
+    // Not setApplicationDisplayName: Qt would append it to every window title.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarnwick"));
+    QIcon icon(QStringLiteral(":/MAINICON"));
+    icon.addFile(QStringLiteral(":/MAINICON256"));
+    QApplication::setWindowIcon(icon);
+    RegisterFontSubstitutes();
+}
+
+void ShowFailure(QWidget* parent, const QString& message)
+{
+    QMessageBox::critical(parent, QStringLiteral("Tarnwick"), message);
+}
+
+TarnwickApplication::TarnwickApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    ConfigureApplication();
+}
+
+bool TarnwickApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        ShowFailure(activeWindow(), QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowFailure(activeWindow(), QStringLiteral("An unexpected error occurred."));
+    }
+    return false;
+}

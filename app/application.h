@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QApplication>
+
+class QWidget;
+
+/// Names, icon and fonts every Tarnwick process shares; the game's main and
+/// the tests both call it right after the application object is made.
+void ConfigureApplication();
+
+/// Shows what went wrong in a message box; the game then goes on.
+void ShowFailure(QWidget* parent, const QString& message);
+
+/// The application object. An exception that escapes an event handler is
+/// shown in a message box and the event loop goes on with the next event.
+class TarnwickApplication : public QApplication {
+public:
+    TarnwickApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};

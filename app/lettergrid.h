@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QPainter;
+
+/// The 11 x 11 letter grid: a string grid without headers, border or scroll
+/// bars whose cells are painted by its owner through drawCell.
+///
+/// Every attempt to make a cell current (a left click, or an arrow key while
+/// it has the focus) is reported by selectCell; the grid always moves its
+/// current cell, and the owner decides what the attempt means.
+class TLetterGrid : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kCells = 11;
+    static constexpr int kCellPixels = 25;
+    static constexpr int kLinePixels = 6;
+
+    explicit TLetterGrid(QWidget* parent = nullptr);
+
+    /// The 121 letters column by column (column 0 rows 0 to 10 first), or empty.
+    void setCells(const QString& columnMajor);
+    [[nodiscard]] QString cellText(int column, int row) const;
+
+    [[nodiscard]] int currentColumn() const { return currentColumn_; }
+    [[nodiscard]] int currentRow() const { return currentRow_; }
+
+    [[nodiscard]] QRect cellRect(int column, int row) const;
+    /// The cell under @p point, or (-1, -1) outside the cells.
+    [[nodiscard]] QPoint cellAt(QPoint point) const;
+
+    /// Moves the current cell and reports the attempt, as a click would.
+    void selectCellAt(int column, int row);
+
+    [[nodiscard]] QSize sizeHint() const override;
+
+signals:
+    void selectCell(int column, int row);
+    void drawCell(QPainter* painter, int column, int row, const QRect& rect);
+    void doubleClicked();
+    /// The current cell moved; for assistive technology.
+    void currentCellChanged(int column, int row);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString cells_;
+    int currentColumn_ = 0;
+    int currentRow_ = 0;
+};

@@ -1,0 +1,327 @@
+#include "uTarnwick.h"
+
+#include "application.h"
+#include "designfonts.h"
+#include "formstorage.h"
+#include "highscorestore.h"
+#include "uAbout.h"
+#include "uHighscore.h"
+#include "ui_uTarnwick.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QResource>
+#include <QScreen>
+#include <QTimer>
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+using tarnwick::Verdict;
+
+namespace {
+
+// Starting a timer that already runs would restart its interval; enabling one must not.
+void Enable(QTimer* timer)
+{
+    if (!timer->isActive())
+        timer->start();
+}
+
+QString StatusText(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::TooShort: return QStringLiteral("Only words 3 letters or longer are accepted");
+    case Verdict::IllegalLetters: return QStringLiteral("Word Contains Illegal Letters");
+    case Verdict::NotInWordList: return QStringLiteral("Word not found!");
+    case Verdict::AlreadyFound: return QStringLiteral("You have already entered that word!");
+    case Verdict::Accepted: break;
+    }
+    return {};
+}
+
+std::optional<Cue> CueFor(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::TooShort: return std::nullopt;
+    case Verdict::Accepted: return Cue::Drip;
+    default: return Cue::Horn;
+    }
+}
+
+}  // namespace
+
+TfrmTarnwick::TfrmTarnwick()
+    : TfrmTarnwick(Services{})
+{
+}
+
+TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TfrmTarnwick>())
+    , tmrCountDown(new QTimer(this))
+    , tmrStat(new QTimer(this))
+    , services_(services)
+{
+    setObjectName(QStringLiteral("frmTarnwick"));
+    ui->setupUi(this);
+    ApplyDesignFonts(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(577, 413);
+    move(FormStorage::kDesignPosition);
+
+    tmrCountDown->setObjectName(QStringLiteral("tmrCountDown"));
+    tmrCountDown->setInterval(1000);
+    tmrStat->setObjectName(QStringLiteral("tmrStat"));
+    tmrStat->setInterval(2500);
+    sysStor = new FormStorage(this, ui->txtName, ui->chkSound, ui->chkTimed);
+
+    if (!services_.sounds) {
+        ownSounds_ = std::make_unique<SpeakerCues>();
+        services_.sounds = ownSounds_.get();
+    }
+    if (!services_.highscores) {
+        ownHighscores_ =
+            std::make_unique<HighscoreStore>(HighscoreStore::BesideExecutable(), HighscoreStore::PerUserFile());
+        services_.highscores = ownHighscores_.get();
+    }
+
+    connect(ui->btnGenerate, &QPushButton::clicked, this, &TfrmTarnwick::btnGenerateClick);
+    connect(ui->btnShuffle, &QPushButton::clicked, this, &TfrmTarnwick::btnShuffleClick);
+    connect(ui->sgLetterGrid, &TLetterGrid::selectCell, this, &TfrmTarnwick::sgLetterGridSelectCell);
+    connect(ui->sgLetterGrid, &TLetterGrid::drawCell, this, &TfrmTarnwick::sgLetterGridDrawCell);
+    connect(ui->sgLetterGrid, &TLetterGrid::doubleClicked, this, &TfrmTarnwick::sgLetterGridDblClick);
+    connect(ui->Button1, &QPushButton::clicked, this, &TfrmTarnwick::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TfrmTarnwick::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TfrmTarnwick::Button3Click);
+    connect(ui->Button4, &QPushButton::clicked, this, &TfrmTarnwick::Button4Click);
+    connect(tmrCountDown, &QTimer::timeout, this, &TfrmTarnwick::tmrCountDownTimer);
+    connect(tmrStat, &QTimer::timeout, this, &TfrmTarnwick::tmrStatTimer);
+    ui->txtWord->installEventFilter(this);
+    ui->txtWord->setFocus();
+
+    // As at any handler, a failure is reported and the window is still made.
+    try {
+        FormCreate();
+    } catch (const std::exception& e) {
+        ShowFailure(this, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+TfrmTarnwick::~TfrmTarnwick() = default;
+
+void TfrmTarnwick::setVisible(bool visible)
+{
+    if (visible && !settingsRestored_) {
+        settingsRestored_ = true;
+        sysStor->restore();
+    }
+    QWidget::setVisible(visible);
+}
+
+void TfrmTarnwick::closeEvent(QCloseEvent* event)
+{
+    sysStor->save();
+    FormClose();
+    event->accept();
+}
+
+bool TfrmTarnwick::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->txtWord && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        txtWordKeyPress(key);
+        return key->isAccepted();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmTarnwick::FormCreate()
+{
+    const QResource resource(services_.wordList);
+    if (!resource.isValid())
+        throw std::runtime_error("The word list " + services_.wordList.toStdString() + " could not be read.");
+    if (resource.compressionAlgorithm() == QResource::NoCompression) {
+        Dictionary.Load({reinterpret_cast<const char*>(resource.data()), static_cast<std::size_t>(resource.size())});
+    } else {
+        const QByteArray bytes = resource.uncompressedData();
+        Dictionary.Load({bytes.constData(), static_cast<std::size_t>(bytes.size())});
+    }
+    setWindowTitle(QString::fromStdString(tarnwick::DictionaryCaption(Dictionary)));
+}
+
+void TfrmTarnwick::FormClose()
+{
+    Dictionary.Clear();
+}
+
+void TfrmTarnwick::btnGenerateClick()
+{
+    ui->sgLetterGrid->setEnabled(true);
+    Random.seed(static_cast<tarnwick::RandomEngine::result_type>(
+        std::chrono::system_clock::now().time_since_epoch().count()));
+    Game.Generate(Random);
+    ui->sgLetterGrid->setCells(QString::fromStdString(Game.Cells()));
+    ShowScore();
+    ui->ListBox1->clear();
+    Enable(tmrCountDown);
+}
+
+void TfrmTarnwick::btnShuffleClick()
+{
+    Game.Shuffle(Random);
+    ui->sgLetterGrid->setCells(QString::fromStdString(Game.Cells()));
+    ui->sgLetterGrid->repaint();
+}
+
+void TfrmTarnwick::sgLetterGridSelectCell(int column, int row)
+{
+    if (!Game.Pick({column, row}))
+        return;
+    PlayCue(Cue::Click);
+    ui->txtWord->setText(ui->txtWord->text() + ui->sgLetterGrid->cellText(column, row));
+    ui->sgLetterGrid->update();
+}
+
+void TfrmTarnwick::sgLetterGridDrawCell(QPainter* painter, int column, int row, const QRect& rect)
+{
+    const bool grey = column % 2 == 1 && row % 2 == 1;
+    painter->fillRect(rect, grey ? QColor(128, 128, 128) : QColor(Qt::white));
+    const bool near = tarnwick::CellIsNeighbour(Game.LastCell(), {column, row});
+    painter->setPen(near ? QColor(255, 0, 0) : QColor(Qt::black));
+    painter->setFont(ui->sgLetterGrid->font());
+    painter->drawText(rect, Qt::AlignLeft | Qt::AlignTop, ui->sgLetterGrid->cellText(column, row));
+}
+
+void TfrmTarnwick::sgLetterGridDblClick()
+{
+    SubmitWord();
+}
+
+void TfrmTarnwick::txtWordKeyPress(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        SubmitWord();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TfrmTarnwick::Button1Click()
+{
+    SubmitWord();
+}
+
+void TfrmTarnwick::SubmitWord()
+{
+    const auto result = Game.Submit(ui->txtWord->text().toStdString(), Dictionary);
+    ui->sgLetterGrid->update();
+    const Verdict verdict = result.submission.verdict;
+    if (verdict == Verdict::Accepted) {
+        ui->ListBox1->addItem(QString::fromStdString(result.submission.word));
+        if (result.newLongest)
+            ui->lblLongestWord->setText(QStringLiteral("Longest Word: ") + QString::fromStdString(Game.LongestWord()));
+    } else {
+        ui->lblStatus->setText(StatusText(verdict));
+    }
+    if (const auto cue = CueFor(verdict))
+        PlayCue(*cue);
+    ui->txtWord->clear();
+    ui->txtWord->setFocus();
+    ShowScore();
+    Enable(tmrStat);
+}
+
+void TfrmTarnwick::ShowScore()
+{
+    ui->lblScore->setText(QStringLiteral("Score: ") + QString::number(Game.Score()));
+    ui->lblScore->adjustSize();
+}
+
+void TfrmTarnwick::tmrStatTimer()
+{
+    ui->lblStatus->clear();
+    tmrStat->stop();
+}
+
+void TfrmTarnwick::tmrCountDownTimer()
+{
+    if (!ui->chkTimed->isChecked())
+        return;
+    const bool timeUp = Game.Tick();
+    const tarnwick::ClockFace face = tarnwick::FaceFor(Game.SecondsLeft());
+    ui->lblTimer->setText(QString::fromStdString(face.text));
+    QPalette palette = ui->lblTimer->palette();
+    palette.setColor(QPalette::WindowText, face.red ? QColor(255, 0, 0) : this->palette().color(QPalette::WindowText));
+    ui->lblTimer->setPalette(palette);
+    if (timeUp) {
+        ui->sgLetterGrid->setEnabled(false);
+        tmrCountDown->stop();
+        PlayCue(Cue::Clap);
+        EndGame();
+    }
+}
+
+void TfrmTarnwick::Button4Click()
+{
+    tmrCountDown->stop();
+    PlayCue(Cue::Clap);
+    EndGame();
+    ui->sgLetterGrid->setEnabled(false);
+}
+
+void TfrmTarnwick::EndGame()
+{
+    const auto dialog = std::make_unique<TfrmHighscore>(*services_.highscores, this);
+    const QString name = AskName(ui->txtName->text());
+    ui->txtName->setText(name);
+    dialog->AddEntry(QString::number(Game.Score()), name, QString::fromStdString(Game.LongestWord()));
+    dialog->exec();
+}
+
+QString TfrmTarnwick::AskName(const QString& initial)
+{
+    QInputDialog prompt(this);
+    prompt.setObjectName(QStringLiteral("NamePrompt"));
+    prompt.setInputMode(QInputDialog::TextInput);
+    prompt.setWindowTitle(QStringLiteral("Tarnwick"));
+    prompt.setLabelText(QStringLiteral("Enter Name"));
+    prompt.setTextValue(initial);
+    if (auto* edit = prompt.findChild<QLineEdit*>())
+        edit->setMaxLength(FormStorage::kLongestName);
+    prompt.adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        prompt.move(screen->availableGeometry().center() - prompt.rect().center());
+    return prompt.exec() == QDialog::Accepted ? prompt.textValue() : initial;
+}
+
+void TfrmTarnwick::ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create)
+{
+    const bool wasRunning = tmrCountDown->isActive();
+    tmrCountDown->stop();
+    create()->exec();
+    if (wasRunning)
+        Enable(tmrCountDown);
+}
+
+void TfrmTarnwick::Button3Click()
+{
+    ShowDialogPaused([this] { return std::make_unique<TfrmHighscore>(*services_.highscores, this); });
+}
+
+void TfrmTarnwick::Button2Click()
+{
+    ShowDialogPaused([this] { return std::make_unique<TfrmAbout>(this); });
+}
+
+void TfrmTarnwick::PlayCue(Cue cue)
+{
+    if (ui->chkSound->isChecked())
+        services_.sounds->play(cue);
+}

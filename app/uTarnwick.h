@@ -1,0 +1,82 @@
+#pragma once
+
+#include "dictionary.h"
+#include "game.h"
+#include "soundcues.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class FormStorage;
+class HighscoreStore;
+class QDialog;
+class QPainter;
+class QTimer;
+namespace Ui {
+class TfrmTarnwick;
+}
+
+/// The main window. It owns the game and the word list; each handler reads
+/// its controls, asks the game, and writes the controls back.
+class TfrmTarnwick : public QWidget {
+    Q_OBJECT
+
+public:
+    /// What the window reaches outside itself; tests replace them.
+    struct Services {
+        QString wordList = QStringLiteral(":/WORDLIST");
+        SoundCues* sounds = nullptr;           ///< null: the speakers
+        HighscoreStore* highscores = nullptr;  ///< null: the file beside the executable
+    };
+
+    TfrmTarnwick();
+    explicit TfrmTarnwick(Services services, QWidget* parent = nullptr);
+    ~TfrmTarnwick() override;
+
+    /// Restores the settings the first time the window is shown.
+    void setVisible(bool visible) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void btnGenerateClick();
+    void btnShuffleClick();
+    void sgLetterGridSelectCell(int column, int row);
+    void sgLetterGridDrawCell(QPainter* painter, int column, int row, const QRect& rect);
+    void sgLetterGridDblClick();
+    void txtWordKeyPress(QKeyEvent* event);
+    void Button1Click();
+    void tmrCountDownTimer();
+    void Button4Click();
+    void tmrStatTimer();
+    void Button3Click();
+    void Button2Click();
+
+    void SubmitWord();
+    void EndGame();
+    QString AskName(const QString& initial);
+    void ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create);
+    void PlayCue(Cue cue);
+    void ShowScore();
+
+    std::unique_ptr<Ui::TfrmTarnwick> ui;
+    QTimer* tmrCountDown;
+    QTimer* tmrStat;
+    FormStorage* sysStor;
+
+    std::unique_ptr<SoundCues> ownSounds_;
+    std::unique_ptr<HighscoreStore> ownHighscores_;
+    Services services_;
+    bool settingsRestored_ = false;
+
+    // The game state.
+    tarnwick::Dictionary Dictionary;
+    tarnwick::Game Game;
+    tarnwick::RandomEngine Random;
+};

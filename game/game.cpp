@@ -1,0 +1,57 @@
+#include "game.h"
+
+namespace tarnwick {
+
+void Game::Generate(RandomEngine& random)
+{
+    secondsLeft_ = kGameSeconds;
+    lastCell_ = kNoCell;
+    letterPool_ = GenerateLetters(random);
+    cells_ = letterPool_;
+    score_ = 0;
+    foundWords_.clear();
+    longestWord_.clear();
+}
+
+void Game::Shuffle(RandomEngine& random)
+{
+    if (letterPool_.empty())
+        return;
+    cells_ = LayRowByRow(ShuffleLetters(letterPool_, random));
+}
+
+bool Game::Pick(Cell cell)
+{
+    if (!AcceptsPick(lastCell_, cell))
+        return false;
+    lastCell_ = cell;
+    return true;
+}
+
+Game::SubmitResult Game::Submit(std::string_view typed, const Dictionary& dictionary)
+{
+    lastCell_ = kNoCell;
+    SubmitResult result{CheckWord(typed, letterPool_, dictionary, foundWords_)};
+    if (result.submission.verdict == Verdict::Accepted) {
+        const std::string& word = result.submission.word;
+        foundWords_.push_back(word);
+        result.newLongest = IsNewLongest(longestWord_, word);
+        if (result.newLongest)
+            longestWord_ = word;
+        score_ += result.submission.points;
+    }
+    return result;
+}
+
+bool Game::Tick()
+{
+    --secondsLeft_;
+    return secondsLeft_ <= 0;
+}
+
+char Game::LetterAt(Cell cell) const
+{
+    return cells_.empty() ? '\0' : cells_[CellIndex(cell)];
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+/// One recorded game, as the table shows it.
+struct HighscoreRow {
+    QString score;  ///< decimal text, as recorded
+    QString name;
+    QString longestWord;
+    friend bool operator==(const HighscoreRow&, const HighscoreRow&) = default;
+};
+
+/// The high-score file's encoding, version 1 (UTF-8 text):
+///
+///     Tarnwick high scores 1
+///     <score> TAB <name> TAB <longest word> LF     (one line a row, in table order)
+///     end <number of rows> LF
+///
+/// Inside a field a backslash, tab, line feed and carriage return are written
+/// as \\, \t, \n and \r, so a name may hold any character. A score is an
+/// optional minus sign and decimal digits, of any length. The closing line
+/// tells a complete file from a cut one.
+namespace HighscoreFormat {
+
+inline constexpr char kHeader[] = "Tarnwick high scores 1";
+
+QByteArray Encode(const QList<HighscoreRow>& rows);
+
+struct Decoded {
+    QList<HighscoreRow> rows;  ///< the rows read before any fault
+    QString error;             ///< empty when the whole file was read
+};
+
+Decoded Decode(const QByteArray& bytes);
+
+}  // namespace HighscoreFormat

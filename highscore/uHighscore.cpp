@@ -1,0 +1,100 @@
+#include "uHighscore.h"
+
+#include "designfonts.h"
+#include "highscorestore.h"
+#include "ui_uHighscore.h"
+
+#include <QMessageBox>
+
+namespace {
+
+// Scores are ordered as text, the way the system's locale compares words:
+// 1000 comes before 250, which comes before 30.
+class HighscoreItem final : public QTreeWidgetItem {
+public:
+    explicit HighscoreItem(const HighscoreRow& row)
+        : QTreeWidgetItem(QStringList{row.score, row.name, row.longestWord})
+    {
+    }
+
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        return QString::localeAwareCompare(text(0), other.text(0)) < 0;
+    }
+};
+
+}  // namespace
+
+TfrmHighscore::TfrmHighscore(HighscoreStore& store, QWidget* owner)
+    : QDialog(owner)
+    , ui(std::make_unique<Ui::TfrmHighscore>())
+    , store_(store)
+{
+    setObjectName(QStringLiteral("frmHighscore"));
+    ui->setupUi(this);
+    ApplyDesignFonts(this);
+    ui->lvHighscores->setColumnWidth(0, 75);
+    ui->lvHighscores->setColumnWidth(1, 200);
+    ui->lvHighscores->setColumnWidth(2, 175);
+    connect(ui->Button1, &QPushButton::clicked, this, &TfrmHighscore::Button1Click);
+    connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    FormCreate();
+}
+
+TfrmHighscore::~TfrmHighscore() = default;
+
+void TfrmHighscore::FormCreate()
+{
+    HighscoreStore::Loaded loaded = store_.load();
+    addRows(loaded.rows);
+    if (!loaded.problem.isEmpty())
+        QMessageBox::warning(parentWidget(), QStringLiteral("Tarnwick"), loaded.problem);
+}
+
+void TfrmHighscore::addRows(const QList<HighscoreRow>& rows)
+{
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const HighscoreRow& row : rows)
+        items.append(new HighscoreItem(row));
+    ui->lvHighscores->addTopLevelItems(items);
+    ui->lvHighscores->sortItems(0, Qt::AscendingOrder);
+}
+
+void TfrmHighscore::AddEntry(const QString& score, const QString& name, const QString& longestWord)
+{
+    addRows({{score, name, longestWord}});
+    ui->lblScore->setText(QStringLiteral("Score: ") + score);
+    ui->lblName->setText(QStringLiteral("Name: ") + name);
+    ui->lblLongestWord->setText(QStringLiteral("Longest Word: ") + longestWord);
+}
+
+QList<HighscoreRow> TfrmHighscore::rows() const
+{
+    QList<HighscoreRow> rows;
+    const int count = ui->lvHighscores->topLevelItemCount();
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QTreeWidgetItem* item = ui->lvHighscores->topLevelItem(i);
+        rows.append({item->text(0), item->text(1), item->text(2)});
+    }
+    return rows;
+}
+
+void TfrmHighscore::Button1Click()
+{
+    ui->lvHighscores->clear();
+}
+
+void TfrmHighscore::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TfrmHighscore::FormClose()
+{
+    const QString problem = store_.save(rows());
+    if (!problem.isEmpty())
+        QMessageBox::critical(this, QStringLiteral("Tarnwick"), problem);
+}
