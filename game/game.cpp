@@ -4,9 +4,14 @@ namespace tarnwick {
 
 void Game::Generate(RandomEngine& random)
 {
+    Start(GenerateLetters(random));
+}
+
+void Game::Start(std::string letters)
+{
     secondsLeft_ = kGameSeconds;
     lastCell_ = kNoCell;
-    letterPool_ = GenerateLetters(random);
+    letterPool_ = std::move(letters);
     cells_ = letterPool_;
     score_ = 0;
     foundWords_.clear();

@@ -18,6 +18,10 @@ public:
     /// A new game: fresh letters, the full clock, no pick, no score, no words.
     void Generate(RandomEngine& random);
 
+    /// A new game on the given letters, column by column.
+    /// @pre letters.size() == kCellCount
+    void Start(std::string letters);
+
     /// Lays the pool's letters out afresh, row by row. The pool, the last pick,
     /// the score and the clock stay; before the first game nothing changes.
     void Shuffle(RandomEngine& random);

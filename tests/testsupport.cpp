@@ -1,0 +1,150 @@
+#include "testsupport.h"
+
+#include "application.h"
+#include "dictionary.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+void WhenModal(std::function<void(QWidget*)> action, int timeoutMs)
+{
+    auto* timer = new QTimer(qApp);
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action, waited, timeoutMs] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            timer->deleteLater();
+            timer->stop();
+            action(modal);
+            return;
+        }
+        if ((*waited += 5) > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            qWarning("no modal dialog opened");
+        }
+    });
+    timer->start(5);
+}
+
+void UseSettingsIn(const QString& folder)
+{
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
+void SetUpWindowTests()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    ConfigureApplication();
+}
+
+QByteArray WordListBytes()
+{
+    QFile file(QStringLiteral(TARNWICK_SOURCE_DIR "/resources/wordlist.txt"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+WindowFixture::WindowFixture(bool show)
+{
+    UseSettingsIn(dir.filePath(QStringLiteral("settings")));
+    store = std::make_unique<HighscoreStore>(dir.filePath(QStringLiteral("tarnwick.high")),
+                                             dir.filePath(QStringLiteral("user/tarnwick.high")));
+    TfrmTarnwick::Services services;
+    services.sounds = &cues;
+    services.highscores = store.get();
+    window = std::make_unique<TfrmTarnwick>(services);
+    if (show) {
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("main window not exposed");
+    }
+}
+
+WindowFixture::~WindowFixture() = default;
+
+QString WindowFixture::text(const char* name) const
+{
+    if (auto* label = child<QLabel>(name))
+        return label->text();
+    if (auto* edit = child<QLineEdit>(name))
+        return edit->text();
+    if (auto* button = child<QAbstractButton>(name))
+        return button->text();
+    return QStringLiteral("<no control %1>").arg(QLatin1String(name));
+}
+
+void WindowFixture::click(const char* button) const
+{
+    QTest::mouseClick(child<QAbstractButton>(button), Qt::LeftButton);
+}
+
+void WindowFixture::clickCell(QPoint cell) const
+{
+    QTest::mouseClick(grid(), Qt::LeftButton, {}, grid()->cellRect(cell.x(), cell.y()).center());
+}
+
+QString WindowFixture::letter(QPoint cell) const
+{
+    return grid()->cellText(cell.x(), cell.y());
+}
+
+QList<QPoint> WindowFixture::findWordPath() const
+{
+    static const tarnwick::Dictionary words = [] {
+        tarnwick::Dictionary d;
+        const QByteArray bytes = WordListBytes();
+        d.Load({bytes.constData(), std::size_t(bytes.size())});
+        return d;
+    }();
+    QStringList found;
+    const auto* list = child<QListWidget>("ListBox1");
+    for (int i = 0; i < list->count(); ++i)
+        found << list->item(i)->text();
+    // Three distinct cells in a walk spell a word whose letters the grid surely holds.
+    for (int a = 0; a < 121; ++a) {
+        const QPoint pa(a / 11, a % 11);
+        for (int b = 0; b < 121; ++b) {
+            const QPoint pb(b / 11, b % 11);
+            if (b == a || qAbs(pb.x() - pa.x()) > 1 || qAbs(pb.y() - pa.y()) > 1)
+                continue;
+            for (int c = 0; c < 121; ++c) {
+                const QPoint pc(c / 11, c % 11);
+                if (c == a || c == b || qAbs(pc.x() - pb.x()) > 1 || qAbs(pc.y() - pb.y()) > 1)
+                    continue;
+                const QString word = letter(pa) + letter(pb) + letter(pc);
+                if (!found.contains(word) && words.Contains(word.toLower().toStdString()))
+                    return {pa, pb, pc};
+            }
+        }
+    }
+    return {};
+}
+
+void WindowFixture::stopAndRecord(const QString& name)
+{
+    WhenModal([name](QWidget* prompt) {
+        auto* input = qobject_cast<QInputDialog*>(prompt);
+        if (!input) {
+            qWarning("expected the name prompt, got %s", prompt->metaObject()->className());
+            prompt->close();
+            return;
+        }
+        WhenModal([](QWidget* table) { qobject_cast<QDialog*>(table)->accept(); });
+        if (name.isNull()) {
+            input->reject();
+        } else {
+            input->setTextValue(name);
+            input->accept();
+        }
+    });
+    click("Button4");
+}

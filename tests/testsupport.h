@@ -1,0 +1,62 @@
+#pragma once
+
+#include "highscorestore.h"
+#include "lettergrid.h"
+#include "soundcues.h"
+#include "uTarnwick.h"
+
+#include <QLabel>
+#include <QList>
+#include <QPoint>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+/// Cues asked for, in order, instead of sound.
+class RecordingCues : public SoundCues {
+public:
+    void play(Cue cue) override { played.append(cue); }
+    QList<Cue> played;
+};
+
+/// Runs @p action on the next modal dialog (or message box) to open, e.g. to
+/// answer it; gives up after @p timeoutMs.
+void WhenModal(std::function<void(QWidget*)> action, int timeoutMs = 10000);
+
+/// Points QSettings at a folder of the test's own.
+void UseSettingsIn(const QString& folder);
+
+/// The application set-up every test program with windows needs.
+void SetUpWindowTests();
+
+/// The embedded word list, read from the source tree.
+QByteArray WordListBytes();
+
+/// A fresh main window with recorded sound, a high-score file in a temporary
+/// folder and settings there too, shown offscreen.
+class WindowFixture {
+public:
+    explicit WindowFixture(bool show = true);
+    ~WindowFixture();
+
+    template <class T>
+    T* child(const char* name) const
+    {
+        return window->findChild<T*>(QLatin1String(name));
+    }
+    [[nodiscard]] QString text(const char* name) const;
+    [[nodiscard]] TLetterGrid* grid() const { return child<TLetterGrid>("sgLetterGrid"); }
+    void click(const char* button) const;
+    void clickCell(QPoint cell) const;
+    [[nodiscard]] QString letter(QPoint cell) const;
+    /// A path of three or more cells on the current grid that spells an unfound word of the list.
+    [[nodiscard]] QList<QPoint> findWordPath() const;
+    /// Plays Stop and answers the name prompt with @p name (or cancels it when null), then closes the table.
+    void stopAndRecord(const QString& name);
+
+    QTemporaryDir dir;
+    RecordingCues cues;
+    std::unique_ptr<HighscoreStore> store;
+    std::unique_ptr<TfrmTarnwick> window;
+};
