@@ -1,0 +1,325 @@
+#include "testsupport.h"
+#include "uHighscore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+Q_DECLARE_METATYPE(HighscoreRow)
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList scores(const QList<HighscoreRow>& rows)
+{
+    QStringList out;
+    for (const HighscoreRow& row : rows)
+        out << row.score;
+    return out;
+}
+
+// Names a player could type, and some they could not.
+QList<HighscoreRow> hardRows()
+{
+    return {
+        {"250", "Ann", "HOUSE"},
+        {"0", "", ""},
+        {"30", "tab\there", "CAT"},
+        {"1000", "two\nlines\r\nand CR", "MOUNTAINS"},
+        {"100", "back\\slash \\t not a tab", "TABLE"},
+        {"60", "\"quoted\" 'name'", "EYES"},
+        {"90", "<b>bold</b> &amp; <a href='x'>link</a>", "ABC"},
+        {"120", QString::fromUtf8("שלום عليكم"), "RTL"},
+        {"150", QString::fromUtf8("Zoë Ærøskøbing 日本語 😀"), "UNICODE"},
+        {"210", QString(255, u'W'), "LONG"},
+        {"99999999999999999999999", "big", "BIG"},
+        {"-5", "negative", ""},
+    };
+}
+
+}  // namespace
+
+class TestHighscore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetUpWindowTests(); }
+
+    void path_data()
+    {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("high");
+        QTest::newRow("no extension") << "/opt/game/tarnwick" << "/opt/game/tarnwick.high";
+        QTest::newRow("extension replaced") << "/opt/game/tarnwick.exe" << "/opt/game/tarnwick.high";
+        QTest::newRow("dot in a folder") << "/opt/game.d/tarnwick" << "/opt/game.d/tarnwick.high";
+        QTest::newRow("last extension only") << "/opt/tarnwick.1.exe" << "/opt/tarnwick.1.high";
+    }
+
+    void path()
+    {
+        QFETCH(QString, executable);
+        QFETCH(QString, high);
+        QCOMPARE(HighscoreStore::HighscorePathFor(executable), high);
+    }
+
+    void besideTheExecutable()
+    {
+        QCOMPARE(QFileInfo(HighscoreStore::BesideExecutable()).fileName(), QStringLiteral("test_highscore.high"));
+        QCOMPARE(QFileInfo(HighscoreStore::BesideExecutable()).dir(), QDir(QCoreApplication::applicationDirPath()));
+    }
+
+    void roundTrip()
+    {
+        const QList<HighscoreRow> rows = hardRows();
+        const HighscoreFormat::Decoded decoded = HighscoreFormat::Decode(HighscoreFormat::Encode(rows));
+        QCOMPARE(decoded.error, QString());
+        QCOMPARE(decoded.rows, rows);
+        QVERIFY(HighscoreFormat::Decode(HighscoreFormat::Encode({})).rows.isEmpty());
+        QCOMPARE(HighscoreFormat::Decode(HighscoreFormat::Encode({})).error, QString());
+    }
+
+    void encoding()
+    {
+        QCOMPARE(HighscoreFormat::Encode({{"30", "a\tb\\", "CAT"}}),
+                 QByteArray("Tarnwick high scores 1\n30\ta\\tb\\\\\tCAT\nend 1\n"));
+    }
+
+    void badFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("rowsKept");
+        QTest::addColumn<QString>("error");
+        const QByteArray head = "Tarnwick high scores 1\n";
+        QTest::newRow("empty") << QByteArray() << 0 << "empty";
+        QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe\x13garbage\n\x01", 13) << 0 << "not a Tarnwick";
+        QTest::newRow("another version") << QByteArray("Tarnwick high scores 2\nend 0\n") << 0 << "format";
+        QTest::newRow("header only") << head << 0 << "ends early";
+        QTest::newRow("cut mid-row") << head + "250\tAnn\tHOUSE\n30\tBo\tCA" << 1 << "ends early";
+        QTest::newRow("cut before the count") << head + "250\tAnn\tHOUSE\nen" << 1 << "ends early";
+        QTest::newRow("cut before the last line end") << head + "250\tAnn\tHOUSE\nend 1" << 1 << "ends early";
+        QTest::newRow("wrong count") << head + "250\tAnn\tHOUSE\nend 2\n" << 1 << "count";
+        QTest::newRow("count not a number") << head + "end x\n" << 0 << "count";
+        QTest::newRow("score not a number") << head + "250\tAnn\tHOUSE\nabc\tBo\tCAT\nend 2\n" << 1 << "score";
+        QTest::newRow("empty score") << head + "\tBo\tCAT\nend 1\n" << 0 << "score";
+        QTest::newRow("two fields") << head + "250\tAnn\nend 1\n" << 0 << "three fields";
+        QTest::newRow("four fields") << head + "250\tAnn\tHOUSE\tx\nend 1\n" << 0 << "three fields";
+        QTest::newRow("unknown escape") << head + "250\tA\\qn\tHOUSE\nend 1\n" << 0 << "three fields";
+        QTest::newRow("escape at the end") << head + "250\tAnn\\\tHOUSE\nend 1\n" << 0 << "three fields";
+        QTest::newRow("invalid UTF-8") << head + "250\tA\xc3\x28\tHOUSE\nend 1\n" << 0 << "UTF-8";
+        QTest::newRow("more after the end") << head + "end 0\nextra\n" << 0 << "more after";
+    }
+
+    void badFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, rowsKept);
+        QFETCH(QString, error);
+        const HighscoreFormat::Decoded decoded = HighscoreFormat::Decode(bytes);
+        QVERIFY2(decoded.error.contains(error), qPrintable(decoded.error));
+        QCOMPARE(decoded.rows.size(), rowsKept);
+    }
+
+    void manyRows()
+    {
+        QList<HighscoreRow> rows;
+        for (int i = 0; i < 100000; ++i)
+            rows.append({QString::number(i), QStringLiteral("player %1").arg(i), QStringLiteral("WORD")});
+        const HighscoreFormat::Decoded decoded = HighscoreFormat::Decode(HighscoreFormat::Encode(rows));
+        QCOMPARE(decoded.error, QString());
+        QCOMPARE(decoded.rows.size(), 100000);
+        QCOMPARE(decoded.rows.last(), rows.last());
+    }
+
+    void storeRoundTrip()
+    {
+        QTemporaryDir dir;
+        HighscoreStore store(dir.filePath("t.high"), dir.filePath("user/t.high"));
+        QVERIFY(store.load().rows.isEmpty());
+        QCOMPARE(store.load().problem, QString());
+        QCOMPARE(store.save(hardRows()), QString());
+        const HighscoreStore::Loaded loaded = HighscoreStore(dir.filePath("t.high"), dir.filePath("user/t.high")).load();
+        QCOMPARE(loaded.problem, QString());
+        QCOMPARE(loaded.rows, hardRows());
+        QVERIFY(!QFileInfo::exists(dir.filePath("user/t.high")));  // the per-user copy only when needed
+    }
+
+    // Fault guarded: overwriting a file that could not be read loses every score in it.
+    void damagedFileIsKept()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        const QByteArray damaged = HighscoreFormat::Encode({{"250", "Ann", "HOUSE"}}).left(40);
+        QVERIFY(writeAll(path, damaged));
+        HighscoreStore store(path, dir.filePath("user/t.high"));
+        const HighscoreStore::Loaded loaded = store.load();
+        QVERIFY(loaded.problem.contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(store.save({{"30", "Bo", "CAT"}}), QString());
+        QCOMPARE(readAll(path + ".bad"), damaged);
+        QCOMPARE(HighscoreFormat::Decode(readAll(path)).rows, (QList<HighscoreRow>{{"30", "Bo", "CAT"}}));
+
+        // A second damaged file goes beside the first, never over it.
+        QVERIFY(writeAll(path, "junk"));
+        HighscoreStore again(path, dir.filePath("user/t.high"));
+        QVERIFY(!again.load().problem.isEmpty());
+        QCOMPARE(again.save({}), QString());
+        QCOMPARE(readAll(path + ".bad"), damaged);
+        QCOMPARE(readAll(path + ".bad.2"), QByteArray("junk"));
+    }
+
+    void goodFileIsNotSetAside()
+    {
+        QTemporaryDir dir;
+        HighscoreStore store(dir.filePath("t.high"), dir.filePath("user/t.high"));
+        QCOMPARE(store.save({{"30", "Bo", "CAT"}}), QString());
+        store.load();
+        QCOMPARE(store.save({{"60", "Bo", "CATS"}}), QString());
+        QVERIFY(!QFileInfo::exists(dir.filePath("t.high.bad")));
+    }
+
+    // Fault guarded: a game installed in a read-only folder lost every finished game's row.
+    void unwritableFolderUsesThePerUserFile()
+    {
+        QTemporaryDir dir;
+        // A path under a plain file cannot be created, even by root.
+        QVERIFY(writeAll(dir.filePath("blocker"), "x"));
+        const QString path = dir.filePath("blocker/t.high");
+        const QString perUser = dir.filePath("user/t.high");
+        HighscoreStore store(path, perUser);
+        QCOMPARE(store.save({{"30", "Bo", "CAT"}}), QString());
+        QCOMPARE(HighscoreFormat::Decode(readAll(perUser)).rows, (QList<HighscoreRow>{{"30", "Bo", "CAT"}}));
+        HighscoreStore later(path, perUser);
+        QCOMPARE(later.activePath(), perUser);
+        QCOMPARE(later.load().rows.size(), 1);
+    }
+
+    void nowhereToWriteSaysWhereAndWhy()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeAll(dir.filePath("blocker"), "x"));
+        HighscoreStore store(dir.filePath("blocker/t.high"), dir.filePath("blocker/user/t.high"));
+        const QString problem = store.save({{"30", "Bo", "CAT"}});
+        QVERIFY(problem.contains(QDir::toNativeSeparators(dir.filePath("blocker/t.high"))));
+        QVERIFY(problem.contains(QDir::toNativeSeparators(dir.filePath("blocker/user/t.high"))));
+    }
+
+    void sortedAsText()
+    {
+        QTemporaryDir dir;
+        HighscoreStore store(dir.filePath("t.high"), QString());
+        TfrmHighscore table(store, nullptr);
+        table.AddEntry("250", "Ann", "HOUSE");
+        table.AddEntry("1000", "Bo", "MOUNTAINS");
+        table.AddEntry("30", "Cy", "CAT");
+        table.AddEntry("0", "Di", "");
+        QCOMPARE(scores(table.rows()), (QStringList{"0", "1000", "250", "30"}));
+        table.accept();
+        // Read back in the same order.
+        TfrmHighscore again(store, nullptr);
+        QCOMPARE(scores(again.rows()), (QStringList{"0", "1000", "250", "30"}));
+        QCOMPARE(again.rows()[1], (HighscoreRow{"1000", "Bo", "MOUNTAINS"}));
+    }
+
+    void addEntryShowsItAsPlainText()
+    {
+        QTemporaryDir dir;
+        HighscoreStore store(dir.filePath("t.high"), QString());
+        TfrmHighscore table(store, nullptr);
+        table.AddEntry("90", "<b>Ann</b>", "ABC");
+        auto* name = table.findChild<QLabel*>("lblName");
+        QCOMPARE(name->text(), QStringLiteral("Name: <b>Ann</b>"));
+        QCOMPARE(name->textFormat(), Qt::PlainText);
+        QCOMPARE(table.findChild<QLabel*>("lblScore")->text(), QStringLiteral("Score: 90"));
+        QCOMPARE(table.findChild<QLabel*>("lblLongestWord")->text(), QStringLiteral("Longest Word: ABC"));
+        table.reject();
+    }
+
+    void design()
+    {
+        QTemporaryDir dir;
+        HighscoreStore store(dir.filePath("t.high"), QString());
+        TfrmHighscore table(store, nullptr);
+        QCOMPARE(table.windowTitle(), QStringLiteral("Highscore Table"));
+        QCOMPARE(table.size(), QSize(455, 399));
+        auto* list = table.findChild<QTreeWidget*>("lvHighscores");
+        QCOMPARE(list->geometry(), QRect(0, 0, 455, 309));
+        QCOMPARE(list->headerItem()->text(0), QStringLiteral("Score"));
+        QCOMPARE(list->headerItem()->text(1), QStringLiteral("Name"));
+        QCOMPARE(list->headerItem()->text(2), QStringLiteral("Longest Word"));
+        QCOMPARE(list->columnWidth(0), 75);
+        QCOMPARE(list->columnWidth(1), 200);
+        QCOMPARE(list->columnWidth(2), 175);
+        QCOMPARE(table.findChild<QPushButton*>("Button1")->text(), QStringLiteral("&Clear"));
+        QCOMPARE(table.findChild<QPushButton*>("btnOK")->text(), QStringLiteral("&OK"));
+        QCOMPARE(table.findChild<QLabel*>("lblScore")->text(), QStringLiteral("Score:"));
+        QCOMPARE(table.findChild<QLabel*>("lblName")->text(), QStringLiteral("Name:"));
+        QCOMPARE(table.findChild<QLabel*>("lblLongestWord")->text(), QStringLiteral("Longest Word:"));
+        table.reject();
+    }
+
+    void lookingLeavesTheRows()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        HighscoreStore store(path, QString());
+        QCOMPARE(store.save(hardRows()), QString());
+        TfrmHighscore(store, nullptr).accept();
+        TfrmHighscore table(store, nullptr);
+        QList<HighscoreRow> sorted = hardRows();
+        std::stable_sort(sorted.begin(), sorted.end(), [](const HighscoreRow& a, const HighscoreRow& b) {
+            return QString::localeAwareCompare(a.score, b.score) < 0;
+        });
+        QCOMPARE(table.rows(), sorted);
+        table.reject();
+        QCOMPARE(HighscoreFormat::Decode(readAll(path)).rows, sorted);
+    }
+
+    void clearThenOkStoresAnEmptyTable()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        HighscoreStore store(path, QString());
+        QCOMPARE(store.save(hardRows()), QString());
+        TfrmHighscore table(store, nullptr);
+        QTest::mouseClick(table.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+        QCOMPARE(HighscoreFormat::Decode(readAll(path)).rows.size(), hardRows().size());  // not until it closes
+        QTest::mouseClick(table.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        QCOMPARE(readAll(path), HighscoreFormat::Encode({}));
+    }
+
+    void unreadableFileIsReportedAndKept()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        QVERIFY(writeAll(path, "not ours"));
+        HighscoreStore store(path, QString());
+        QString message;
+        WhenModal([&message](QWidget* box) {
+            message = qobject_cast<QMessageBox*>(box)->text();
+            box->close();
+        });
+        TfrmHighscore table(store, nullptr);
+        QVERIFY(message.contains(QDir::toNativeSeparators(path)));
+        table.AddEntry("30", "Bo", "CAT");
+        table.accept();
+        QCOMPARE(readAll(path + ".bad"), QByteArray("not ours"));
+        QCOMPARE(HighscoreFormat::Decode(readAll(path)).rows.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestHighscore)
+#include "test_highscore.moc"
