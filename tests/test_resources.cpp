@@ -1,0 +1,84 @@
+#include "soundcues.h"
+#include "testsupport.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QResource>
+#include <QTest>
+#include <QtEndian>
+
+Q_DECLARE_METATYPE(Cue)
+
+// What is embedded in the executable, as the game reads it.
+class TestResources : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetUpWindowTests(); }
+
+    // Fault guarded: resources compiled into a static library vanish at run time.
+    void wordListIsEmbeddedUncompressed()
+    {
+        const QResource list(QStringLiteral(":/WORDLIST"));
+        QVERIFY(list.isValid());
+        QCOMPARE(list.compressionAlgorithm(), QResource::NoCompression);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(list.data()), list.size()), WordListBytes());
+        QVERIFY(WordListBytes().endsWith(QByteArray("zymurgy\r\n\0\0\0", 12)));
+    }
+
+    void cues_data()
+    {
+        QTest::addColumn<Cue>("cue");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("dataBytes");
+        QTest::newRow("click") << Cue::Click << 11025 << 1295;
+        QTest::newRow("drip") << Cue::Drip << 11000 << 756;
+        QTest::newRow("horn") << Cue::Horn << 11000 << 9544;
+        QTest::newRow("clap") << Cue::Clap << 8000 << 18480;
+    }
+
+    // Each cue is a whole RIFF/WAVE file of 8-bit mono PCM with "fmt " and "data" chunks.
+    void cues()
+    {
+        QFETCH(Cue, cue);
+        QFETCH(int, rate);
+        QFETCH(int, dataBytes);
+        const QResource resource(CueResource(cue));
+        QVERIFY(resource.isValid());
+        const QByteArray wave = resource.uncompressedData();
+        QCOMPARE(wave.left(4), QByteArray("RIFF"));
+        QCOMPARE(qFromLittleEndian<quint32>(wave.constData() + 4), quint32(wave.size() - 8));
+        QCOMPARE(wave.mid(8, 4), QByteArray("WAVE"));
+        QCOMPARE(wave.mid(12, 4), QByteArray("fmt "));
+        const char* fmt = wave.constData() + 20;
+        QCOMPARE(qFromLittleEndian<quint16>(fmt), quint16(1));       // PCM
+        QCOMPARE(qFromLittleEndian<quint16>(fmt + 2), quint16(1));   // mono
+        QCOMPARE(qFromLittleEndian<quint32>(fmt + 4), quint32(rate));
+        QCOMPARE(qFromLittleEndian<quint16>(fmt + 14), quint16(8));  // bits a sample
+        QCOMPARE(wave.mid(36, 4), QByteArray("data"));
+        QCOMPARE(qFromLittleEndian<quint32>(wave.constData() + 40), quint32(dataBytes));
+    }
+
+    // With no sound device every cue still returns at once and the game goes on.
+    void speakersWithoutADevice()
+    {
+        SpeakerCues speakers;
+        for (int round = 0; round < 3; ++round) {
+            for (Cue cue : {Cue::Click, Cue::Drip, Cue::Horn, Cue::Clap})
+                speakers.play(cue);
+        }
+        QTest::qWait(50);
+    }
+
+    void icon()
+    {
+        const QImage image(QStringLiteral(":/MAINICON"));
+        QCOMPARE(image.size(), QSize(48, 48));
+        QCOMPARE(image.depth(), 32);
+        QVERIFY(image.hasAlphaChannel());
+        QVERIFY(!QApplication::windowIcon().isNull());
+    }
+};
+
+QTEST_MAIN(TestResources)
+#include "test_resources.moc"

@@ -1,0 +1,193 @@
+#include "formstorage.h"
+#include "testsupport.h"
+#include "uAbout.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+
+// Settings stored by an earlier run, and the about box.
+class TestSettings : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir settingsDir;
+
+    void store(const QMap<QString, QVariant>& values)
+    {
+        QSettings settings;
+        settings.clear();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            settings.setValue(it.key(), it.value());
+        settings.sync();
+    }
+
+    // A run's window, shown so that the stored values are restored.
+    std::unique_ptr<TfrmTarnwick> run(RecordingCues& cues, HighscoreStore& highscores)
+    {
+        auto window = std::make_unique<TfrmTarnwick>(
+            TfrmTarnwick::Services{QStringLiteral(":/WORDLIST"), &cues, &highscores});
+        window->show();
+        return window;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SetUpWindowTests();
+        UseSettingsIn(settingsDir.path());
+    }
+
+    void restore_data()
+    {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("sound");
+        QTest::addColumn<bool>("timed");
+        QTest::addColumn<QPoint>("position");
+        const QPoint design(283, 123);
+        QTest::newRow("first run") << QVariantMap{} << "" << true << true << design;
+        QTest::newRow("stored values")
+            << QVariantMap{{"txtName.Text", "Ann"}, {"chkSound.Checked", false}, {"chkTimed.Checked", false},
+                           {"Window.Left", 40}, {"Window.Top", 50}}
+            << "Ann" << false << false << QPoint(40, 50);
+        QTest::newRow("booleans written as text")
+            << QVariantMap{{"chkSound.Checked", "false"}, {"chkTimed.Checked", "0"}} << "" << false << false
+            << design;
+        QTest::newRow("malformed booleans keep the design")
+            << QVariantMap{{"chkSound.Checked", "banana"}, {"chkTimed.Checked", ""}} << "" << true << true << design;
+        QTest::newRow("malformed position keeps the design")
+            << QVariantMap{{"Window.Left", "left"}, {"Window.Top", 50}} << "" << true << true << design;
+        QTest::newRow("only one coordinate") << QVariantMap{{"Window.Left", 40}} << "" << true << true << design;
+        QTest::newRow("off every screen") << QVariantMap{{"Window.Left", 30000}, {"Window.Top", 30000}} << ""
+                                          << true << true << design;
+        QTest::newRow("above the screen") << QVariantMap{{"Window.Left", 10}, {"Window.Top", -500}} << "" << true
+                                          << true << design;
+        QTest::newRow("name too long for the prompt")
+            << QVariantMap{{"txtName.Text", QString(300, u'x')}} << "" << true << true << design;
+        QTest::newRow("name with markup and controls")
+            << QVariantMap{{"txtName.Text", "<b>A\tB</b>"}} << "<b>A\tB</b>" << true << true << design;
+        QTest::newRow("name not text") << QVariantMap{{"txtName.Text", QStringList{"a", "b"}}} << "" << true << true
+                                       << design;
+    }
+
+    void restore()
+    {
+        QFETCH(QVariantMap, stored);
+        QFETCH(QString, name);
+        QFETCH(bool, sound);
+        QFETCH(bool, timed);
+        QFETCH(QPoint, position);
+        store(stored);
+        QTemporaryDir dir;
+        RecordingCues cues;
+        HighscoreStore highscores(dir.filePath("t.high"), QString());
+        const auto window = run(cues, highscores);
+        QCOMPARE(window->findChild<QLineEdit*>("txtName")->text(), name);
+        QCOMPARE(window->findChild<QCheckBox*>("chkSound")->isChecked(), sound);
+        QCOMPARE(window->findChild<QCheckBox*>("chkTimed")->isChecked(), timed);
+        QCOMPARE(window->pos(), position);
+    }
+
+    void savedOnCloseAndRestoredNextRun()
+    {
+        store({});
+        QTemporaryDir dir;
+        RecordingCues cues;
+        HighscoreStore highscores(dir.filePath("t.high"), QString());
+        {
+            const auto window = run(cues, highscores);
+            window->findChild<QCheckBox*>("chkSound")->setChecked(false);
+            window->findChild<QCheckBox*>("chkTimed")->setChecked(false);
+            window->findChild<QLineEdit*>("txtName")->setText(QStringLiteral("Bo"));
+            window->move(60, 70);
+            QCOMPARE(QSettings().value("chkSound.Checked"), QVariant());  // nothing during play
+            window->close();
+        }
+        const auto next = run(cues, highscores);
+        QVERIFY(!next->findChild<QCheckBox*>("chkSound")->isChecked());
+        QVERIFY(!next->findChild<QCheckBox*>("chkTimed")->isChecked());
+        QCOMPARE(next->findChild<QLineEdit*>("txtName")->text(), QStringLiteral("Bo"));
+        QCOMPARE(next->pos(), QPoint(60, 70));
+    }
+
+    void restoredOnlyOnFirstShow()
+    {
+        store({{"chkSound.Checked", false}});
+        QTemporaryDir dir;
+        RecordingCues cues;
+        HighscoreStore highscores(dir.filePath("t.high"), QString());
+        const auto window = run(cues, highscores);
+        window->findChild<QCheckBox*>("chkSound")->setChecked(true);
+        window->hide();
+        window->show();
+        QVERIFY(window->findChild<QCheckBox*>("chkSound")->isChecked());
+    }
+
+    void aboutDialog()
+    {
+        TfrmAbout about(nullptr);
+        QCOMPARE(about.windowTitle(), QStringLiteral("About Tarnwick"));
+        QCOMPARE(about.findChild<QLabel*>("lblVersion")->text(), QStringLiteral("Version 1.0.0.22"));
+        QCOMPARE(about.findChild<QLabel*>("Label1")->text(), QStringLiteral("Tarnwick"));
+        QCOMPARE(about.findChild<QLabel*>("Label1")->font().pixelSize(), 29);
+        QVERIFY(about.findChild<QLabel*>("Label1")->font().bold());
+        QCOMPARE(about.findChild<QLabel*>("imgAbout")->pixmap().size(), QSize(48, 48));
+        auto* tabs = about.findChild<QTabWidget*>("PageControl1");
+        QCOMPARE(tabs->count(), 3);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("About"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Rules"));
+        QCOMPARE(tabs->tabText(2), QStringLiteral("About Pellory"));
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(about.findChild<QPushButton*>("btnOK")->text(), QStringLiteral("&OK"));
+        const QString notice = about.findChild<QLabel*>("JvHTLabel1")->text();
+        for (const char* line : {"<b>This is a very simple word finding game, it has a quite<br>",
+                                 "large dictionary but it's not totally complete, so watch out for<br>",
+                                 "those unusual words.  Names are not supported for the most part.</b>"})
+            QVERIFY2(notice.contains(QLatin1String(line)), line);
+        QVERIFY(about.findChild<QLabel*>("JvHTLabel3")->text().contains(QStringLiteral("About Pellory")));
+    }
+
+    // The rules as the player reads them: every line, in order, with its styling.
+    void rulesLines()
+    {
+        TfrmAbout about(nullptr);
+        const QString html = about.findChild<QLabel*>("JvHTLabel2")->text();
+        const QStringList expected = {
+            "<span style=\"font-size:x-large; color:navy\"><b><u>Rules of the game</u></b></span>",
+            "",
+            "The rules are quite simple, you must make as many words as you can out of the randomly",
+            "generated 11x11 grid within the <b>five minute</b> deadline",
+            "",
+            "The characters must be within touching distance of each other i.e. within",
+            "a <b>3x3</b> character grid with the most recently selected character being the",
+            "center of the grid.",
+            "",
+            "<u>Longer words are scored higher.</u>",
+            "3 letter word = 10 points per letter",
+            "4 letter word = 15 points per letter",
+            "5 letter word = 20 points per letter",
+            "6 letter word = 25 points per letter",
+            "7 letter word = 30 points per letter",
+            "8 letter word = 35 points per letter",
+            "9 or more are scored at 40 points per letter",
+        };
+        QStringList lines = html.split(QStringLiteral("<br>"));
+        for (QString& line : lines)
+            line = line.trimmed();
+        QCOMPARE(lines, expected);
+        QCOMPARE(about.findChild<QLabel*>("JvHTLabel2")->textFormat(), Qt::RichText);
+    }
+
+    void versionComesFromTheBuild()
+    {
+        QCOMPARE(TfrmAbout::VersionText(), QStringLiteral("Version ") + QCoreApplication::applicationVersion());
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "test_settings.moc"
