@@ -1,7 +1,11 @@
 #include "soundcues.h"
 
+#include <QFile>
+#include <QResource>
 #include <QSoundEffect>
+#include <QTemporaryDir>
 #include <QUrl>
+#include <QtEndian>
 
 QString CueResource(Cue cue)
 {
@@ -14,6 +18,49 @@ QString CueResource(Cue cue)
     return {};
 }
 
+QByteArray PaddedWave(const QByteArray& wave, int leadMs, int tailMs)
+{
+    if (wave.size() < 12 || !wave.startsWith("RIFF") || wave.mid(8, 4) != "WAVE")
+        return {};
+    QByteArray fmt;
+    QByteArray samples;
+    for (qsizetype at = 12; at + 8 <= wave.size();) {
+        const QByteArray id = wave.mid(at, 4);
+        const quint32 size = qFromLittleEndian<quint32>(wave.constData() + at + 4);
+        if (size > quint32(wave.size() - at - 8))
+            return {};
+        if (id == "fmt ")
+            fmt = wave.mid(at + 8, size);
+        else if (id == "data")
+            samples = wave.mid(at + 8, size);
+        at += 8 + size + (size % 2);
+    }
+    if (fmt.size() < 16 || samples.isEmpty() || qFromLittleEndian<quint16>(fmt.constData()) != 1)
+        return {};
+    const quint32 byteRate = qFromLittleEndian<quint32>(fmt.constData() + 8);
+    const quint16 blockAlign = qFromLittleEndian<quint16>(fmt.constData() + 12);
+    const quint16 bits = qFromLittleEndian<quint16>(fmt.constData() + 14);
+    if (blockAlign == 0)
+        return {};
+    const char silence = bits == 8 ? char(0x80) : char(0);  // 8-bit samples are unsigned
+    auto pad = [&](int ms) { return QByteArray(qsizetype(byteRate) * ms / 1000 / blockAlign * blockAlign, silence); };
+    const QByteArray data = pad(leadMs) + samples + pad(tailMs);
+
+    QByteArray out;
+    auto put32 = [&out](quint32 v) { out.append(reinterpret_cast<const char*>(&(v = qToLittleEndian(v))), 4); };
+    out += "RIFF";
+    put32(quint32(4 + 8 + fmt.size() + 8 + data.size() + data.size() % 2));
+    out += "WAVEfmt ";
+    put32(quint32(fmt.size()));
+    out += fmt;
+    out += "data";
+    put32(quint32(data.size()));
+    out += data;
+    if (data.size() % 2)
+        out += '\0';
+    return out;
+}
+
 SpeakerCues::SpeakerCues() = default;
 
 SpeakerCues::~SpeakerCues()
@@ -22,15 +69,45 @@ SpeakerCues::~SpeakerCues()
         delete effect;
 }
 
-void SpeakerCues::play(Cue cue)
+QSoundEffect* SpeakerCues::effect(Cue cue)
 {
     QSoundEffect*& effect = effects_[static_cast<std::size_t>(cue)];
     if (!effect) {
         effect = new QSoundEffect;
-        effect->setSource(QUrl(QStringLiteral("qrc") + CueResource(cue)));
+        // A play() while the sound still loads is dropped, so it waits here instead.
+        QObject::connect(effect, &QSoundEffect::statusChanged, effect, [this, effect = effect] {
+            if (pending_ == effect && effect->status() == QSoundEffect::Ready) {
+                pending_ = nullptr;
+                effect->play();
+            }
+        });
+        effect->setSource(source(cue));
     }
+    return effect;
+}
+
+QUrl SpeakerCues::source(Cue cue)
+{
+    const QString resource = CueResource(cue);
+    if (!folder_)
+        folder_ = std::make_unique<QTemporaryDir>();
+    const QByteArray padded = PaddedWave(QResource(resource).uncompressedData(), 50, 200);
+    QFile copy(folder_->filePath(resource.mid(2) + QStringLiteral(".wav")));
+    if (folder_->isValid() && !padded.isEmpty() && copy.open(QIODevice::WriteOnly)
+        && copy.write(padded) == padded.size())
+        return QUrl::fromLocalFile(copy.fileName());
+    return QUrl(QStringLiteral("qrc") + resource);  // unpadded, but better than nothing
+}
+
+void SpeakerCues::play(Cue cue)
+{
+    QSoundEffect* next = effect(cue);
     if (sounding_)
         sounding_->stop();
-    sounding_ = effect;
-    effect->play();
+    sounding_ = next;
+    pending_ = nullptr;
+    if (next->status() == QSoundEffect::Ready)
+        next->play();
+    else
+        pending_ = next;
 }

@@ -70,6 +70,39 @@ private slots:
         QTest::qWait(50);
     }
 
+    void paddedCue()
+    {
+        const QByteArray click = QResource(CueResource(Cue::Click)).uncompressedData();
+        const QByteArray padded = PaddedWave(click, 50, 200);
+        // 11,025 bytes a second: 551 bytes before, 2,205 after, all silence (128).
+        const quint32 dataBytes = qFromLittleEndian<quint32>(padded.constData() + 40);
+        QCOMPARE(dataBytes, quint32(551 + 1295 + 2205));
+        QCOMPARE(qFromLittleEndian<quint32>(padded.constData() + 4), quint32(padded.size() - 8));
+        QCOMPARE(padded.mid(44, 551), QByteArray(551, char(0x80)));
+        QCOMPARE(padded.mid(44 + 551, 1295), click.mid(44, 1295));
+        QCOMPARE(padded.mid(44 + 551 + 1295, 2205), QByteArray(2205, char(0x80)));
+        QCOMPARE(padded.mid(20, 16), click.mid(20, 16));
+    }
+
+    void paddedCueRefusesOtherFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray click = QResource(CueResource(Cue::Click)).uncompressedData();
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not RIFF") << QByteArray("RIFX") + click.mid(4);
+        QTest::newRow("cut inside the data") << click.left(100);
+        QTest::newRow("no data chunk") << click.left(36);
+        QByteArray compressed = click;
+        compressed[20] = 2;  // ADPCM, not PCM
+        QTest::newRow("not PCM") << compressed;
+    }
+
+    void paddedCueRefusesOtherFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(PaddedWave(bytes, 50, 200).isEmpty());
+    }
+
     void icon()
     {
         const QImage image(QStringLiteral(":/MAINICON"));
