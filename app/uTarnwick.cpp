@@ -147,7 +147,9 @@ void TfrmTarnwick::FormCreate()
     if (!resource.isValid())
         throw std::runtime_error("The word list " + services_.wordList.toStdString() + " could not be read.");
     if (resource.compressionAlgorithm() == QResource::NoCompression) {
-        Dictionary.Load({reinterpret_cast<const char*>(resource.data()), static_cast<std::size_t>(resource.size())});
+        // Embedded data lives as long as the program: read it where it lies.
+        Dictionary.LoadInPlace(
+            {reinterpret_cast<const char*>(resource.data()), static_cast<std::size_t>(resource.size())});
     } else {
         const QByteArray bytes = resource.uncompressedData();
         Dictionary.Load({bytes.constData(), static_cast<std::size_t>(bytes.size())});

@@ -73,9 +73,32 @@ private slots:
     {
         QFETCH(std::string, text);
         QFETCH(std::vector<std::string>, expected);
-        Dictionary d;
-        d.Load(text);
-        QCOMPARE(entries(d), expected);
+        Dictionary copied;
+        copied.Load(text);
+        QCOMPARE(entries(copied), expected);
+        Dictionary inPlace;
+        inPlace.LoadInPlace(text);
+        QCOMPARE(entries(inPlace), expected);
+    }
+
+    // Fault guarded: a short list lives inside the string object, so a moved or
+    // copied dictionary must not keep pointing into the old one.
+    void copiesAndMovesKeepTheirText()
+    {
+        auto make = [] {
+            Dictionary d;
+            d.Load("cat\r\ndog\r\n");
+            return d;
+        };
+        Dictionary moved = make();
+        Dictionary copy = moved;
+        Dictionary assigned;
+        assigned = copy;
+        std::string overwrite(64, 'x');  // reuse whatever the temporary's memory was
+        for (const Dictionary* d : {&moved, &copy, &assigned}) {
+            QCOMPARE(entries(*d), (std::vector<std::string>{"cat", "dog"}));
+            QVERIFY(d->Contains("DOG"));
+        }
     }
 
     void reloadReplacesEntries()
@@ -117,7 +140,7 @@ private slots:
         QFETCH(std::string, word);
         QFETCH(bool, found);
         Dictionary d;
-        d.Load(list);
+        d.LoadInPlace(list);
         QCOMPARE(d.Contains(word), found);
         QCOMPARE(scanContains(d, word), found);
     }

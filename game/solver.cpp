@@ -1,0 +1,157 @@
+#include "solver.h"
+
+#include "scoring.h"
+#include "text.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tarnwick {
+
+namespace {
+
+// A set of cells as bits of a 128-bit number, row-major: bit row * 11 + column.
+using CellSet = unsigned __int128;
+
+constexpr int Bit(Cell cell) { return cell.row * kGridSize + cell.column; }
+
+constexpr CellSet ColumnMask(int column)
+{
+    CellSet mask = 0;
+    for (int row = 0; row < kGridSize; ++row)
+        mask |= CellSet(1) << Bit({column, row});
+    return mask;
+}
+
+constexpr CellSet kAll = (CellSet(1) << kCellCount) - 1;
+constexpr CellSet kNotFirstColumn = kAll & ~ColumnMask(0);
+constexpr CellSet kNotLastColumn = kAll & ~ColumnMask(kGridSize - 1);
+
+/// The cells one step from some cell of @p s: its 3 x 3 blocks without the cells themselves
+/// (a cell of @p s next to another of @p s is still reached, from that other one).
+constexpr CellSet Neighbours(CellSet s)
+{
+    const CellSet right = (s << 1) & kNotFirstColumn;  // column + 1
+    const CellSet left = (s >> 1) & kNotLastColumn;    // column - 1
+    const CellSet row = s | right | left;
+    return ((right | left | (row << kGridSize) | (row >> kGridSize)) & kAll);
+}
+
+int LowestBit(CellSet s)
+{
+    const auto low = static_cast<std::uint64_t>(s);
+    return low ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<std::uint64_t>(s >> 64));
+}
+
+Cell CellOf(int bit) { return {bit % kGridSize, bit / kGridSize}; }
+
+struct Walk {
+    std::array<CellSet, 26> letterCells{};
+    std::array<int, 26> available{};
+    std::array<int, 26> used{};
+    std::vector<CellSet> reach;  // per depth: the cells where a walk spelling the prefix can end
+    std::string prefix;
+    std::vector<GridWord> found;
+
+    // One walk back from any end cell: each earlier cell must neighbour the one after it.
+    std::vector<Cell> Path() const
+    {
+        std::vector<Cell> path(prefix.size());
+        int bit = LowestBit(reach.back());
+        path.back() = CellOf(bit);
+        for (std::size_t i = prefix.size() - 1; i-- > 0;) {
+            bit = LowestBit(reach[i] & Neighbours(CellSet(1) << bit));
+            path[i] = CellOf(bit);
+        }
+        return path;
+    }
+};
+
+}  // namespace
+
+Solver::Solver(const Dictionary& dictionary)
+{
+    nodes_.emplace_back();
+    std::string word;
+    for (std::size_t i = 0; i < dictionary.Count(); ++i) {
+        const std::string_view entry = dictionary.Entry(i);
+        if (entry.size() < kShortestWord || entry.size() > kCellCount)
+            continue;
+        word = ToLower(entry);
+        if (std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+            Insert(word);
+    }
+}
+
+void Solver::Insert(std::string_view word)
+{
+    std::int32_t node = 0;
+    for (char letter : word) {
+        // Children are kept in letter order, so words come out alphabetically.
+        std::int32_t previous = -1;
+        std::int32_t child = nodes_[node].firstChild;
+        while (child >= 0 && nodes_[child].letter < letter) {
+            previous = child;
+            child = nodes_[child].nextSibling;
+        }
+        if (child < 0 || nodes_[child].letter != letter) {
+            const auto index = static_cast<std::int32_t>(nodes_.size());
+            nodes_.push_back({-1, child, false, letter});
+            (previous < 0 ? nodes_[node].firstChild : nodes_[previous].nextSibling) = index;
+            child = index;
+        }
+        node = child;
+    }
+    nodes_[node].isWord = true;
+}
+
+GridWords Solver::Solve(std::string_view cells, std::string_view letterPool) const
+{
+    Walk walk;
+    for (int column = 0; column < kGridSize; ++column) {
+        for (int row = 0; row < kGridSize; ++row) {
+            const char letter = ToUpper(cells[CellIndex({column, row})]);
+            if (letter >= 'A' && letter <= 'Z')
+                walk.letterCells[letter - 'A'] |= CellSet(1) << Bit({column, row});
+        }
+    }
+    for (char c : letterPool) {
+        c = ToUpper(c);
+        if (c >= 'A' && c <= 'Z')
+            ++walk.available[c - 'A'];
+    }
+
+    // Depth-first over the trie; a branch ends when no cell or no copy of its letter is left.
+    auto visit = [&](auto&& self, std::int32_t parent) -> void {
+        for (std::int32_t n = nodes_[parent].firstChild; n >= 0; n = nodes_[n].nextSibling) {
+            const Node& node = nodes_[n];
+            const int letter = node.letter - 'a';
+            if (walk.used[letter] >= walk.available[letter])
+                continue;
+            const CellSet reach =
+                walk.letterCells[letter] & (walk.reach.empty() ? kAll : Neighbours(walk.reach.back()));
+            if (!reach)
+                continue;
+            ++walk.used[letter];
+            walk.reach.push_back(reach);
+            walk.prefix.push_back(char(node.letter - 'a' + 'A'));
+            if (node.isWord)
+                walk.found.push_back({walk.prefix, WordPoints(walk.prefix.size()), walk.Path()});
+            self(self, n);
+            walk.prefix.pop_back();
+            walk.reach.pop_back();
+            --walk.used[letter];
+        }
+    };
+    visit(visit, 0);
+
+    GridWords result;
+    result.words = std::move(walk.found);
+    std::stable_sort(result.words.begin(), result.words.end(),
+                     [](const GridWord& a, const GridWord& b) { return a.points > b.points; });
+    for (const GridWord& w : result.words)
+        result.maxScore += w.points;
+    return result;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,230 @@
+#include "game.h"
+#include "gridtext.h"
+#include "solver.h"
+#include "text.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <map>
+#include <set>
+
+using namespace tarnwick;
+
+namespace {
+
+Dictionary List(const char* words)
+{
+    Dictionary d;
+    d.Load(words);
+    return d;
+}
+
+std::string Blank()
+{
+    return std::string(kCellCount, 'Q');
+}
+
+std::set<std::string> WordsOf(const GridWords& result)
+{
+    std::set<std::string> words;
+    for (const GridWord& w : result.words)
+        words.insert(w.word);
+    return words;
+}
+
+// Whether the path is a legal walk spelling the word on the cells.
+bool IsWalk(const GridWord& w, const std::string& cells)
+{
+    if (w.path.size() != w.word.size())
+        return false;
+    for (std::size_t i = 0; i < w.path.size(); ++i) {
+        if (!IsOnGrid(w.path[i]) || cells[CellIndex(w.path[i])] != w.word[i])
+            return false;
+        if (i > 0 && !AcceptsPick(w.path[i - 1], w.path[i]))
+            return false;
+    }
+    return true;
+}
+
+// The slow way: for each word, whether some walk spells it, trying every start and every step.
+bool CanWalk(const std::string& word, const std::string& cells)
+{
+    std::set<int> ends;
+    for (int i = 0; i < kCellCount; ++i) {
+        if (cells[i] == word[0])
+            ends.insert(i);
+    }
+    for (std::size_t k = 1; k < word.size() && !ends.empty(); ++k) {
+        std::set<int> next;
+        for (int from : ends) {
+            const Cell a{from / kGridSize, from % kGridSize};
+            for (int to = 0; to < kCellCount; ++to) {
+                const Cell b{to / kGridSize, to % kGridSize};
+                if (cells[to] == word[k] && AcceptsPick(a, b))
+                    next.insert(to);
+            }
+        }
+        ends = std::move(next);
+    }
+    return !ends.empty();
+}
+
+std::set<std::string> BruteForce(const Dictionary& d, const std::string& cells, const std::string& pool)
+{
+    std::set<std::string> words;
+    for (std::size_t i = 0; i < d.Count(); ++i) {
+        const std::string word = ToUpper(d.Entry(i));
+        if (word.size() >= 3 && HasLettersIn(word, pool) && CanWalk(word, cells))
+            words.insert(word);
+    }
+    return words;
+}
+
+}  // namespace
+
+class TestSolver : public QObject {
+    Q_OBJECT
+
+private slots:
+    void handMadeGrids_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("expected");
+        const QString q = "QQQQQQQQQQQ";
+        // A-B-A: back to the first cell is a legal walk.
+        QTest::newRow("ABA revisits a cell") << QStringList{"ABQQQQQQQQQ", q, q, q, q, q, q, q, q, q, q}
+                                             << "aba\r\nabab\r\nbab\r\n" << QStringList{};
+        QTest::newRow("ABA with two As") << QStringList{"ABQQQQQQQQA", q, q, q, q, q, q, q, q, q, q}
+                                         << "aba\r\nabab\r\nbab\r\n" << QStringList{"ABA"};
+        // A double letter needs two copies that touch: one cell cannot be picked twice running.
+        QTest::newRow("double letter, copies apart") << QStringList{"ELQQQQQQQQL", q, q, q, q, q, q, q, q, q, q}
+                                                     << "ell\r\n" << QStringList{};
+        QTest::newRow("double letter, copies touching") << QStringList{"ELLQQQQQQQQ", q, q, q, q, q, q, q, q, q, q}
+                                                        << "ell\r\n" << QStringList{"ELL"};
+        QTest::newRow("double letter, diagonal apart") << QStringList{"EQQQQQQQQQQ", "QLQQQQQQQQQ", q,
+                                                                      "QQQLQQQQQQQ", q, q, q, q, q, q, q}
+                                                 << "ell\r\n" << QStringList{};
+        QTest::newRow("double letter, diagonal touching") << QStringList{"EQQQQQQQQQQ", "QLQQQQQQQQQ", "QQLQQQQQQQQ",
+                                                                         q, q, q, q, q, q, q, q}
+                                                          << "ell\r\n" << QStringList{"ELL"};
+        // EYE walks E, Y, E on one E, but the word needs two.
+        QTest::newRow("EYE on one E") << QStringList{"EYQQQQQQQQQ", q, q, q, q, q, q, q, q, q, q} << "eye\r\n"
+                                      << QStringList{};
+        QTest::newRow("EYE on two Es") << QStringList{"EYQQQQQQQQE", q, q, q, q, q, q, q, q, q, q} << "eye\r\n"
+                                       << QStringList{"EYE"};
+        QTest::newRow("no wrap from the last column") << QStringList{"QQQQQQQQQQC", "ATQQQQQQQQQ", q, q, q, q, q,
+                                                                     q, q, q, q}
+                                                      << "cat\r\n" << QStringList{};
+        QTest::newRow("short words and other characters skipped")
+            << QStringList{"CATQQQQQQQQ", q, q, q, q, q, q, q, q, q, q} << "at\r\nca-t\r\nCAT\r\ncat\r\n"
+            << QStringList{"CAT"};
+    }
+
+    void handMadeGrids()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QString, list);
+        QFETCH(QStringList, expected);
+        std::vector<std::string> texts;
+        for (const QString& r : rows)
+            texts.push_back(r.toStdString());
+        const std::string cells = GridFromRows({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6],
+                                                texts[7], texts[8], texts[9], texts[10]});
+        const std::string listText = list.toStdString();
+        const GridWords result = Solver(List(listText.c_str())).Solve(cells, cells);
+        std::set<std::string> want;
+        for (const QString& w : expected)
+            want.insert(w.toStdString());
+        QCOMPARE(WordsOf(result), want);
+        for (const GridWord& w : result.words)
+            QVERIFY(IsWalk(w, cells));
+    }
+
+    // After a Shuffle the walk is on the layout as it stands, the letters come from the pool.
+    void shuffledLayoutAndPool()
+    {
+        RandomEngine random(21);
+        Game game;
+        game.Start(GridFromRows({"CATQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                 "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                 "QQQQQQQZZZZ"}));
+        game.Shuffle(random);
+        const Solver solver(List("cat\r\nzzz\r\nqat\r\n"));
+        const GridWords result = solver.Solve(game.Cells(), game.LetterPool());
+        for (const GridWord& w : result.words)
+            QVERIFY(IsWalk(w, game.Cells()));
+        QCOMPARE(WordsOf(result), BruteForce(List("cat\r\nzzz\r\nqat\r\n"), game.Cells(), game.LetterPool()));
+        // A layout with the letters of CAT apart but a pool that lacks a T: nothing to find.
+        std::string cells = Blank();
+        cells[CellIndex({0, 0})] = 'C';
+        cells[CellIndex({1, 0})] = 'A';
+        cells[CellIndex({2, 0})] = 'T';
+        const Solver catOnly(List("cat\r\n"));
+        QVERIFY(catOnly.Solve(cells, "CAQQ").words.empty());
+        QCOMPARE(catOnly.Solve(cells, "CATQ").words.size(), std::size_t(1));
+    }
+
+    void pointsAndOrder()
+    {
+        std::string cells = GridFromRows({"HOUSEQQQQQQ", "CATQQQQQQQQ", "TQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                          "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                          "QQQQQQQQQQQ"});
+        const GridWords result = Solver(List("act\r\ncat\r\nhouse\r\nhouses\r\n")).Solve(cells, cells);
+        QCOMPARE(result.words.size(), std::size_t(3));
+        QCOMPARE(result.words[0].word, std::string("HOUSE"));
+        QCOMPARE(result.words[0].points, 100);
+        QCOMPARE(result.words[1].word, std::string("ACT"));  // equal points: alphabetically
+        QCOMPARE(result.words[2].word, std::string("CAT"));
+        QCOMPARE(result.maxScore, 160);
+    }
+
+    // Many random grids, a small list: the solver finds what trying every walk finds.
+    void agreesWithBruteForce()
+    {
+        const Dictionary d = List("aa\r\naaa\r\naab\r\naba\r\nabba\r\nbaa\r\nbab\r\nabc\r\ncab\r\ncabba\r\nbacca\r\n"
+                                  "aaaa\r\nabcab\r\ncccc\r\nacab\r\nbbbbbb\r\nabcabcabc\r\n");
+        const Solver solver(d);
+        RandomEngine random(5);
+        for (int grid = 0; grid < 300; ++grid) {
+            std::string cells(kCellCount, 'Q');
+            // Few A, B and C among many Q, so that some words fit and some do not.
+            for (char& c : cells) {
+                const int r = Random(random, 10);
+                c = r < 1 ? 'A' : r < 2 ? 'B' : r < 3 ? 'C' : 'Q';
+            }
+            const std::string pool = grid % 2 ? cells : ShuffleLetters(cells, random);
+            const GridWords result = solver.Solve(cells, pool);
+            QCOMPARE(WordsOf(result), BruteForce(d, cells, pool));
+            for (const GridWord& w : result.words)
+                QVERIFY(IsWalk(w, cells));
+        }
+    }
+
+    void fullListOnRandomGrids()
+    {
+        QFile file(QStringLiteral(TARNWICK_SOURCE_DIR "/resources/wordlist.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        Dictionary d;
+        d.Load({bytes.constData(), std::size_t(bytes.size())});
+        const Solver solver(d);
+        RandomEngine random(99);
+        for (int grid = 0; grid < 3; ++grid) {
+            Game game;
+            game.Generate(random);
+            const GridWords result = solver.Solve(game.Cells(), game.LetterPool());
+            QVERIFY(!result.words.empty());
+            // Every word found is one the game itself would accept.
+            for (const GridWord& w : result.words) {
+                QVERIFY(IsWalk(w, game.Cells()));
+                Game copy = game;
+                QCOMPARE(copy.Submit(w.word, d).submission.verdict, Verdict::Accepted);
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSolver)
+#include "test_solver.moc"
