@@ -1,6 +1,7 @@
 #include "lettergrid.h"
 
 #include <QKeyEvent>
+#include <QMap>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -29,6 +30,12 @@ QString TLetterGrid::cellText(int column, int row) const
     if (column < 0 || column >= kCells || row < 0 || row >= kCells || index >= cells_.size())
         return {};
     return cells_.mid(index, 1);
+}
+
+void TLetterGrid::setPath(const QList<QPoint>& cells)
+{
+    path_ = cells;
+    update();
 }
 
 QRect TLetterGrid::cellRect(int column, int row) const
@@ -73,6 +80,35 @@ void TLetterGrid::paintEvent(QPaintEvent*)
             emit drawCell(&painter, column, row, r);
             painter.restore();
         }
+    }
+    if (!path_.isEmpty())
+        paintPath(painter);
+}
+
+void TLetterGrid::paintPath(QPainter& painter) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPolygonF line;
+    for (const QPoint& cell : path_)
+        line << QRectF(cellRect(cell.x(), cell.y())).center();
+    painter.setPen(QPen(QColor(0, 90, 200, 150), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(line);
+    QFont small = font();
+    small.setPixelSize(9);
+    small.setBold(false);
+    painter.setFont(small);
+    // Each cell's step numbers in its lower right corner; a cell visited twice shows both.
+    QMap<QPair<int, int>, QStringList> steps;
+    for (qsizetype i = 0; i < path_.size(); ++i)
+        steps[{path_[i].x(), path_[i].y()}] << QString::number(i + 1);
+    for (auto it = steps.cbegin(); it != steps.cend(); ++it) {
+        const QRect r = cellRect(it.key().first, it.key().second);
+        const QString text = it.value().join(u',');
+        const int width = painter.fontMetrics().horizontalAdvance(text) + 4;
+        const QRect badge(r.right() + 1 - width, r.bottom() - 10, width, 11);
+        painter.fillRect(badge, QColor(0, 90, 200));
+        painter.setPen(Qt::white);
+        painter.drawText(badge, Qt::AlignCenter, text);
     }
 }
 

@@ -32,6 +32,10 @@ public:
     /// The cell under @p point, or (-1, -1) outside the cells.
     [[nodiscard]] QPoint cellAt(QPoint point) const;
 
+    /// A walk to show over the letters, as numbered cells joined by a line; empty for none.
+    void setPath(const QList<QPoint>& cells);
+    [[nodiscard]] const QList<QPoint>& path() const { return path_; }
+
     /// Moves the current cell and reports the attempt, as a click would.
     void selectCellAt(int column, int row);
 
@@ -51,7 +55,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void paintPath(QPainter& painter) const;
+
     QString cells_;
+    QList<QPoint> path_;
     int currentColumn_ = 0;
     int currentRow_ = 0;
 };

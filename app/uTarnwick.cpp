@@ -5,10 +5,13 @@
 #include "formstorage.h"
 #include "highscorestore.h"
 #include "uAbout.h"
+#include "uGridWords.h"
 #include "uHighscore.h"
 #include "ui_uTarnwick.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -65,6 +68,7 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     , ui(std::make_unique<Ui::TfrmTarnwick>())
     , tmrCountDown(new QTimer(this))
     , tmrStat(new QTimer(this))
+    , actGridWords(new QAction(QStringLiteral("Words on This Grid\u2026"), this))
     , services_(services)
 {
     setObjectName(QStringLiteral("frmTarnwick"));
@@ -80,6 +84,10 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     tmrStat->setObjectName(QStringLiteral("tmrStat"));
     tmrStat->setInterval(2500);
     sysStor = new FormStorage(this, ui->txtName, ui->chkSound, ui->chkTimed);
+    actGridWords->setObjectName(QStringLiteral("actGridWords"));
+    actGridWords->setShortcut(Qt::Key_F3);
+    actGridWords->setEnabled(false);
+    addAction(actGridWords);
 
     if (!services_.sounds) {
         ownSounds_ = std::make_unique<SpeakerCues>();
@@ -102,6 +110,7 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     connect(ui->Button4, &QPushButton::clicked, this, &TfrmTarnwick::Button4Click);
     connect(tmrCountDown, &QTimer::timeout, this, &TfrmTarnwick::tmrCountDownTimer);
     connect(tmrStat, &QTimer::timeout, this, &TfrmTarnwick::tmrStatTimer);
+    connect(actGridWords, &QAction::triggered, this, &TfrmTarnwick::ShowGridWords);
     ui->txtWord->installEventFilter(this);
     ui->txtWord->setFocus();
 
@@ -129,6 +138,19 @@ void TfrmTarnwick::closeEvent(QCloseEvent* event)
     sysStor->save();
     FormClose();
     event->accept();
+}
+
+// The grid is disabled once a game is over, so its right-clicks arrive here.
+void TfrmTarnwick::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QWidget* under = childAt(event->pos());
+    if (under != ui->sgLetterGrid && under != ui->ListBox1 && !ui->ListBox1->isAncestorOf(under)) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu(this);
+    menu.addAction(actGridWords);
+    menu.exec(event->globalPos());
 }
 
 bool TfrmTarnwick::eventFilter(QObject* watched, QEvent* event)
@@ -172,6 +194,8 @@ void TfrmTarnwick::btnGenerateClick()
     ShowScore();
     ui->ListBox1->clear();
     Enable(tmrCountDown);
+    gameEnded_ = false;
+    UpdateGridWordsAction();
 }
 
 void TfrmTarnwick::btnShuffleClick()
@@ -265,6 +289,8 @@ void TfrmTarnwick::tmrCountDownTimer()
     if (timeUp) {
         ui->sgLetterGrid->setEnabled(false);
         tmrCountDown->stop();
+        gameEnded_ = true;
+        UpdateGridWordsAction();
         PlayCue(Cue::Clap);
         EndGame();
     }
@@ -273,6 +299,8 @@ void TfrmTarnwick::tmrCountDownTimer()
 void TfrmTarnwick::Button4Click()
 {
     tmrCountDown->stop();
+    gameEnded_ = true;
+    UpdateGridWordsAction();
     PlayCue(Cue::Clap);
     EndGame();
     ui->sgLetterGrid->setEnabled(false);
@@ -320,6 +348,30 @@ void TfrmTarnwick::Button3Click()
 void TfrmTarnwick::Button2Click()
 {
     ShowDialogPaused([this] { return std::make_unique<TfrmAbout>(this); });
+}
+
+void TfrmTarnwick::UpdateGridWordsAction()
+{
+    // Only once a game is over: during play the list would give the words away.
+    actGridWords->setEnabled(gameEnded_ && !tmrCountDown->isActive() && !Game.Cells().empty());
+}
+
+void TfrmTarnwick::ShowGridWords()
+{
+    UpdateGridWordsAction();
+    if (!actGridWords->isEnabled())
+        return;
+    if (!solver_)
+        solver_ = std::make_unique<tarnwick::Solver>(Dictionary);
+    TfrmGridWords dialog(solver_->Solve(Game.Cells(), Game.LetterPool()), Game.FoundWords(), this);
+    connect(&dialog, &TfrmGridWords::pathShown, ui->sgLetterGrid, &TLetterGrid::setPath);
+    // Beside the window, where it leaves the grid and its paths in sight, if the screen has room.
+    dialog.adjustSize();
+    const QRect beside(frameGeometry().topRight() + QPoint(8, 0), dialog.frameGeometry().size());
+    if (screen() && screen()->availableGeometry().contains(beside))
+        dialog.move(beside.topLeft());
+    dialog.exec();
+    ui->sgLetterGrid->setPath({});
 }
 
 void TfrmTarnwick::PlayCue(Cue cue)

@@ -2,6 +2,7 @@
 
 #include "dictionary.h"
 #include "game.h"
+#include "solver.h"
 #include "soundcues.h"
 
 #include <QWidget>
@@ -11,6 +12,7 @@
 
 class FormStorage;
 class HighscoreStore;
+class QAction;
 class QDialog;
 class QPainter;
 class QTimer;
@@ -40,6 +42,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -64,16 +67,21 @@ private:
     void ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create);
     void PlayCue(Cue cue);
     void ShowScore();
+    void ShowGridWords();
+    void UpdateGridWordsAction();
 
     std::unique_ptr<Ui::TfrmTarnwick> ui;
     QTimer* tmrCountDown;
     QTimer* tmrStat;
     FormStorage* sysStor;
+    QAction* actGridWords;
 
     std::unique_ptr<SoundCues> ownSounds_;
     std::unique_ptr<HighscoreStore> ownHighscores_;
     Services services_;
     bool settingsRestored_ = false;
+    bool gameEnded_ = false;
+    std::unique_ptr<tarnwick::Solver> solver_;  // built the first time the grid's words are shown
 
     // The game state.
     tarnwick::Dictionary Dictionary;
