@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 QByteArray escape(const QString& field)
@@ -50,16 +52,14 @@ bool toText(const QByteArray& utf8, QString& text)
     return !decoder.hasError();
 }
 
+bool isDigits(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 bool isScore(const QString& text)
 {
-    qsizetype i = text.startsWith(u'-') ? 1 : 0;
-    if (i == text.size())
-        return false;
-    for (; i < text.size(); ++i) {
-        if (text[i] < u'0' || text[i] > u'9')
-            return false;
-    }
-    return true;
+    return isDigits(QStringView(text).mid(text.startsWith(u'-') ? 1 : 0));
 }
 
 }  // namespace
@@ -94,9 +94,11 @@ Decoded Decode(const QByteArray& bytes)
     for (qsizetype n = 1; n + 1 < lines.size(); ++n) {
         const QByteArray& line = lines[n];
         if (line.startsWith("end ")) {
+            // Digits only: toLongLong alone would let blanks and signs through.
+            const QString digits = QString::fromLatin1(line.mid(4));
             bool ok = false;
-            const qlonglong count = line.mid(4).toLongLong(&ok);
-            if (!ok || count != result.rows.size())
+            const qlonglong count = digits.toLongLong(&ok);
+            if (!ok || !isDigits(digits) || count != result.rows.size())
                 result.error = QStringLiteral("its row count does not match its rows");
             else if (n + 2 != lines.size() || !lines.back().isEmpty())
                 result.error = QStringLiteral("there is more after its last line");

@@ -114,6 +114,9 @@ private slots:
         QTest::newRow("cut before the last line end") << head + "250\tAnn\tHOUSE\nend 1" << 1 << "ends early";
         QTest::newRow("wrong count") << head + "250\tAnn\tHOUSE\nend 2\n" << 1 << "count";
         QTest::newRow("count not a number") << head + "end x\n" << 0 << "count";
+        // Found by the fuzzer: a count with a blank before it passed as whole.
+        QTest::newRow("count with a blank") << head + "end \t0\n" << 0 << "count";
+        QTest::newRow("count with a sign") << head + "end +0\n" << 0 << "count";
         QTest::newRow("score not a number") << head + "250\tAnn\tHOUSE\nabc\tBo\tCAT\nend 2\n" << 1 << "score";
         QTest::newRow("empty score") << head + "\tBo\tCAT\nend 1\n" << 0 << "score";
         QTest::newRow("two fields") << head + "250\tAnn\nend 1\n" << 0 << "three fields";

@@ -1,0 +1,24 @@
+// Helper of test_savecrash: saves two different tables in turn, for ever, until it is killed.
+//   highscore_saver FILE ROWS
+#include "highscorestore.h"
+#include "savetables.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3)
+        return 2;
+    const int rows = QByteArray(argv[2]).toInt();
+    HighscoreStore store(QString::fromLocal8Bit(argv[1]), QString());
+    const QList<HighscoreRow> tables[2] = {SaveTable('A', rows), SaveTable('B', rows)};
+    std::puts("saving");
+    std::fflush(stdout);
+    for (unsigned n = 0;; ++n) {
+        if (!store.save(tables[n % 2]).isEmpty())
+            return 1;
+    }
+}
