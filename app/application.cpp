@@ -14,7 +14,7 @@ void ConfigureApplication()
     QCoreApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARNWICK_VERSION));
     // Not setApplicationDisplayName: Qt would append it to every window title.
-    QGuiApplication::setDesktopFileName(QStringLiteral("tarnwick"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("invalid.pellory.Tarnwick"));
     QIcon icon(QStringLiteral(":/MAINICON"));
     icon.addFile(QStringLiteral(":/MAINICON256"));
     QApplication::setWindowIcon(icon);

@@ -1,5 +1,8 @@
 #include "lettergrid.h"
 
+#include "lettergridaccessible.h"
+
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMap>
 #include <QMouseEvent>
@@ -16,6 +19,32 @@ TLetterGrid::TLetterGrid(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallLetterGridAccessibility();
+}
+
+void TLetterGrid::setLastPick(QPoint cell)
+{
+    lastPick_ = cell;
+    update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+void TLetterGrid::announceCurrentCell()
+{
+    if (!QAccessible::isActive() || !hasFocus())
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(LetterGridChildIndex(currentColumn_, currentRow_));
+    QAccessible::updateAccessibility(&focus);
+}
+
+void TLetterGrid::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    announceCurrentCell();
 }
 
 void TLetterGrid::setCells(const QString& columnMajor)
@@ -59,6 +88,7 @@ void TLetterGrid::selectCellAt(int column, int row)
         return;
     currentColumn_ = column;
     currentRow_ = row;
+    announceCurrentCell();
     emit currentCellChanged(column, row);
     emit selectCell(column, row);
 }

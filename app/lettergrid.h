@@ -25,6 +25,10 @@ public:
     void setCells(const QString& columnMajor);
     [[nodiscard]] QString cellText(int column, int row) const;
 
+    /// The last accepted pick, (-1, -1) for none: red letters around it, and what a screen reader is told.
+    void setLastPick(QPoint cell);
+    [[nodiscard]] QPoint lastPick() const { return lastPick_; }
+
     [[nodiscard]] int currentColumn() const { return currentColumn_; }
     [[nodiscard]] int currentRow() const { return currentRow_; }
 
@@ -53,12 +57,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    void announceCurrentCell();
     void paintPath(QPainter& painter) const;
 
     QString cells_;
     QList<QPoint> path_;
+    QPoint lastPick_{-1, -1};
     int currentColumn_ = 0;
     int currentRow_ = 0;
 };

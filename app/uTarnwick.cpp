@@ -191,6 +191,7 @@ void TfrmTarnwick::btnGenerateClick()
         std::chrono::system_clock::now().time_since_epoch().count()));
     Game.Generate(Random);
     ui->sgLetterGrid->setCells(QString::fromStdString(Game.Cells()));
+    ShowLastPick();
     ShowScore();
     ui->ListBox1->clear();
     Enable(tmrCountDown);
@@ -211,7 +212,7 @@ void TfrmTarnwick::sgLetterGridSelectCell(int column, int row)
         return;
     PlayCue(Cue::Click);
     ui->txtWord->setText(ui->txtWord->text() + ui->sgLetterGrid->cellText(column, row));
-    ui->sgLetterGrid->update();
+    ShowLastPick();
 }
 
 void TfrmTarnwick::sgLetterGridDrawCell(QPainter* painter, int column, int row, const QRect& rect)
@@ -247,7 +248,7 @@ void TfrmTarnwick::Button1Click()
 void TfrmTarnwick::SubmitWord()
 {
     const auto result = Game.Submit(ui->txtWord->text().toStdString(), Dictionary);
-    ui->sgLetterGrid->update();
+    ShowLastPick();
     const Verdict verdict = result.submission.verdict;
     if (verdict == Verdict::Accepted) {
         ui->ListBox1->addItem(QString::fromStdString(result.submission.word));
@@ -262,6 +263,13 @@ void TfrmTarnwick::SubmitWord()
     ui->txtWord->setFocus();
     ShowScore();
     Enable(tmrStat);
+}
+
+// Repaints the grid, whose red block and screen-reader text follow the last pick.
+void TfrmTarnwick::ShowLastPick()
+{
+    const tarnwick::Cell last = Game.LastCell();
+    ui->sgLetterGrid->setLastPick({last.column, last.row});
 }
 
 void TfrmTarnwick::ShowScore()

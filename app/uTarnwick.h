@@ -67,6 +67,7 @@ private:
     void ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create);
     void PlayCue(Cue cue);
     void ShowScore();
+    void ShowLastPick();
     void ShowGridWords();
     void UpdateGridWordsAction();
 

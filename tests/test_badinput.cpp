@@ -29,6 +29,9 @@ void writeAll(const QString& path, const QByteArray& bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
+const char kGarbage[] = "\x7f" "ELF\x02\x01\x00\xff\xfe";
+const char kNotIni[] = "\x00\x01\x02[[[\n=\n\xff";
+
 QByteArray manyRows(int count)
 {
     QList<HighscoreRow> rows;
@@ -58,7 +61,7 @@ private slots:
         const QByteArray head = "Tarnwick high scores 1\n";
         const QByteArray good = HighscoreFormat::Encode({{"250", "Ann", "HOUSE"}, {"30", "Bo", "CAT"}});
         QTest::newRow("file: empty") << Source::HighscoreFile << QByteArray() << true << 0;
-        QTest::newRow("file: binary garbage") << Source::HighscoreFile << QByteArray("\x7f" "ELF\x02\x01\x00\xff\xfe", 9)
+        QTest::newRow("file: binary garbage") << Source::HighscoreFile << QByteArray(kGarbage, sizeof kGarbage - 1)
                                               << true << 0;
         QTest::newRow("file: cut mid-row") << Source::HighscoreFile << good.left(good.size() - 12) << true << 1;
         QTest::newRow("file: another version") << Source::HighscoreFile << QByteArray("Tarnwick high scores 9\nend 0\n")
@@ -79,7 +82,7 @@ private slots:
             << Source::Settings << QByteArray("[General]\nWindow.Left=-90000\nWindow.Top=90000\n") << false << -1;
         QTest::newRow("settings: name over 255 characters")
             << Source::Settings << "[General]\ntxtName.Text=" + QByteArray(300, 'n') + "\n" << false << -1;
-        QTest::newRow("settings: not an ini file") << Source::Settings << QByteArray("\x00\x01\x02[[[\n=\n\xff", 12)
+        QTest::newRow("settings: not an ini file") << Source::Settings << QByteArray(kNotIni, sizeof kNotIni - 1)
                                                    << false << -1;
 
         QTest::newRow("name: empty") << Source::Name << QByteArray() << false << -1;

@@ -2,6 +2,7 @@
 #include "savetables.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -22,7 +23,12 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("tarnwick.high");
         HighscoreStore store(path, QString());
+        // Kills are spread over a few saves' time, however fast this build saves.
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(store.save(SaveTable('B', rows)), QString());
         QCOMPARE(store.save(SaveTable('A', rows)), QString());
+        const int window = int(std::max<qint64>(4, timer.elapsed() * 2));
         const QByteArray a = HighscoreFormat::Encode(SaveTable('A', rows));
         const QByteArray b = HighscoreFormat::Encode(SaveTable('B', rows));
 
@@ -33,8 +39,8 @@ private slots:
             QProcess saver;
             saver.start(QStringLiteral(HIGHSCORE_SAVER), {path, QString::number(rows)});
             QVERIFY(saver.waitForReadyRead(10000));
-            // Somewhere in the middle of some write: each takes a few milliseconds.
-            QTest::qSleep(int(QRandomGenerator::global()->bounded(40)));
+            // Somewhere in the middle of some write.
+            QTest::qSleep(int(QRandomGenerator::global()->bounded(window)));
             ::kill(pid_t(saver.processId()), SIGKILL);
             QVERIFY(saver.waitForFinished(10000));
 
@@ -48,7 +54,7 @@ private slots:
             else
                 ++mixed;
         }
-        qInfo("%d kills: %d left table A, %d table B, %d anything else", runs, sawA, sawB, mixed);
+        qInfo("%d kills within %d ms: %d left table A, %d table B, %d anything else", runs, window, sawA, sawB, mixed);
         QCOMPARE(mixed, 0);
         QVERIFY(sawA > 0 && sawB > 0);  // the kills did land at different points
         // What a kill leaves behind is only QSaveFile's unfinished temporary files.
