@@ -34,6 +34,14 @@ const Dictionary& Loaded()
     return d;
 }
 
+void ReportSize(benchmark::State& state, const Dictionary& d)
+{
+    state.counters["entries"] = double(d.Count());
+    state.counters["bytes_held"] = double(d.MemoryUsed());
+    state.counters["list_bytes"] = double(WordList().size());
+    state.counters["held_per_list_byte"] = double(d.MemoryUsed()) / double(WordList().size());
+}
+
 // As the game loads the embedded list: read where it lies.
 void DictionaryLoadInPlace(benchmark::State& state)
 {
@@ -42,10 +50,7 @@ void DictionaryLoadInPlace(benchmark::State& state)
         d.LoadInPlace(WordList());
         benchmark::DoNotOptimize(d.Count());
     }
-    state.counters["entries"] = double(d.Count());
-    state.counters["bytes_held"] = double(d.MemoryUsed());
-    state.counters["list_bytes"] = double(WordList().size());
-    state.counters["held_per_list_byte"] = double(d.MemoryUsed()) / double(WordList().size());
+    ReportSize(state, d);
 }
 BENCHMARK(DictionaryLoadInPlace)->Unit(benchmark::kMillisecond);
 
@@ -57,10 +62,7 @@ void DictionaryLoadCopy(benchmark::State& state)
         d.Load(WordList());
         benchmark::DoNotOptimize(d.Count());
     }
-    state.counters["entries"] = double(d.Count());
-    state.counters["bytes_held"] = double(d.MemoryUsed());
-    state.counters["list_bytes"] = double(WordList().size());
-    state.counters["held_per_list_byte"] = double(d.MemoryUsed()) / double(WordList().size());
+    ReportSize(state, d);
 }
 BENCHMARK(DictionaryLoadCopy)->Unit(benchmark::kMillisecond);
 

@@ -15,20 +15,6 @@ namespace {
 
 enum class Source { HighscoreFile, Settings, Name };
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 const char kGarbage[] = "\x7f" "ELF\x02\x01\x00\xff\xfe";
 const char kNotIni[] = "\x00\x01\x02[[[\n=\n\xff";
 
@@ -103,7 +89,7 @@ private slots:
         const QString highscores = f.store->activePath();
 
         if (source == Source::Settings) {
-            writeAll(f.dir.filePath("settings/Pellory/Tarnwick.ini"), input);
+            WriteFile(f.dir.filePath("settings/Pellory/Tarnwick.ini"), input);
             f.window->show();
             QCOMPARE(f.child<QLineEdit>("txtName")->text(), QString());
             QVERIFY(f.child<QCheckBox>("chkSound")->isChecked());
@@ -115,7 +101,7 @@ private slots:
         f.window->show();
         if (source == Source::Name) {
             const QString name = QString::fromUtf8(input);
-            writeAll(highscores, HighscoreFormat::Encode({{"60", "Earlier", "TABLE"}}));
+            WriteFile(highscores, HighscoreFormat::Encode({{"60", "Earlier", "TABLE"}}));
             QString shownName;
             Qt::TextFormat format = Qt::AutoText;
             WhenModal([&](QWidget* prompt) {
@@ -131,13 +117,13 @@ private slots:
             f.click("Button4");
             QCOMPARE(shownName, QStringLiteral("Name: ") + name);
             QCOMPARE(format, Qt::PlainText);
-            const HighscoreFormat::Decoded decoded = HighscoreFormat::Decode(readAll(highscores));
+            const HighscoreFormat::Decoded decoded = HighscoreFormat::Decode(ReadFile(highscores));
             QCOMPARE(decoded.error, QString());
             QCOMPARE(decoded.rows, (QList<HighscoreRow>{{"0", name, ""}, {"60", "Earlier", "TABLE"}}));
             return;
         }
 
-        writeAll(highscores, input);
+        WriteFile(highscores, input);
         QString message;
         int shown = -1;
         auto readTable = [&shown](QWidget* table) {
@@ -156,12 +142,12 @@ private slots:
         f.click("Button3");
         QCOMPARE(!message.isEmpty(), reported);
         QCOMPARE(shown, rows);
-        const HighscoreFormat::Decoded after = HighscoreFormat::Decode(readAll(highscores));
+        const HighscoreFormat::Decoded after = HighscoreFormat::Decode(ReadFile(highscores));
         QCOMPARE(after.error, QString());
         QCOMPARE(after.rows.size(), rows);
         if (reported) {
             QVERIFY(message.contains(QDir::toNativeSeparators(highscores)));
-            QCOMPARE(readAll(highscores + ".bad"), input);  // kept as it was
+            QCOMPARE(ReadFile(highscores + ".bad"), input);  // kept as it was
         } else {
             QCOMPARE(HighscoreFormat::Decode(input).rows.size(), rows);
             QVERIFY(!QFileInfo::exists(highscores + ".bad"));

@@ -13,18 +13,6 @@ Q_DECLARE_METATYPE(HighscoreRow)
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QStringList scores(const QList<HighscoreRow>& rows)
 {
     QStringList out;
@@ -167,21 +155,21 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("t.high");
         const QByteArray damaged = HighscoreFormat::Encode({{"250", "Ann", "HOUSE"}}).left(40);
-        QVERIFY(writeAll(path, damaged));
+        WriteFile(path, damaged);
         HighscoreStore store(path, dir.filePath("user/t.high"));
         const HighscoreStore::Loaded loaded = store.load();
         QVERIFY(loaded.problem.contains(QDir::toNativeSeparators(path)));
         QCOMPARE(store.save({{"30", "Bo", "CAT"}}), QString());
-        QCOMPARE(readAll(path + ".bad"), damaged);
-        QCOMPARE(HighscoreFormat::Decode(readAll(path)).rows, (QList<HighscoreRow>{{"30", "Bo", "CAT"}}));
+        QCOMPARE(ReadFile(path + ".bad"), damaged);
+        QCOMPARE(HighscoreFormat::Decode(ReadFile(path)).rows, (QList<HighscoreRow>{{"30", "Bo", "CAT"}}));
 
         // A second damaged file goes beside the first, never over it.
-        QVERIFY(writeAll(path, "junk"));
+        WriteFile(path, "junk");
         HighscoreStore again(path, dir.filePath("user/t.high"));
         QVERIFY(!again.load().problem.isEmpty());
         QCOMPARE(again.save({}), QString());
-        QCOMPARE(readAll(path + ".bad"), damaged);
-        QCOMPARE(readAll(path + ".bad.2"), QByteArray("junk"));
+        QCOMPARE(ReadFile(path + ".bad"), damaged);
+        QCOMPARE(ReadFile(path + ".bad.2"), QByteArray("junk"));
     }
 
     void goodFileIsNotSetAside()
@@ -199,12 +187,12 @@ private slots:
     {
         QTemporaryDir dir;
         // A path under a plain file cannot be created, even by root.
-        QVERIFY(writeAll(dir.filePath("blocker"), "x"));
+        WriteFile(dir.filePath("blocker"), "x");
         const QString path = dir.filePath("blocker/t.high");
         const QString perUser = dir.filePath("user/t.high");
         HighscoreStore store(path, perUser);
         QCOMPARE(store.save({{"30", "Bo", "CAT"}}), QString());
-        QCOMPARE(HighscoreFormat::Decode(readAll(perUser)).rows, (QList<HighscoreRow>{{"30", "Bo", "CAT"}}));
+        QCOMPARE(HighscoreFormat::Decode(ReadFile(perUser)).rows, (QList<HighscoreRow>{{"30", "Bo", "CAT"}}));
         HighscoreStore later(path, perUser);
         QCOMPARE(later.activePath(), perUser);
         QCOMPARE(later.load().rows.size(), 1);
@@ -213,7 +201,7 @@ private slots:
     void nowhereToWriteSaysWhereAndWhy()
     {
         QTemporaryDir dir;
-        QVERIFY(writeAll(dir.filePath("blocker"), "x"));
+        WriteFile(dir.filePath("blocker"), "x");
         HighscoreStore store(dir.filePath("blocker/t.high"), dir.filePath("blocker/user/t.high"));
         const QString problem = store.save({{"30", "Bo", "CAT"}});
         QVERIFY(problem.contains(QDir::toNativeSeparators(dir.filePath("blocker/t.high"))));
@@ -288,7 +276,7 @@ private slots:
         });
         QCOMPARE(table.rows(), sorted);
         table.reject();
-        QCOMPARE(HighscoreFormat::Decode(readAll(path)).rows, sorted);
+        QCOMPARE(HighscoreFormat::Decode(ReadFile(path)).rows, sorted);
     }
 
     void clearThenOkStoresAnEmptyTable()
@@ -299,16 +287,16 @@ private slots:
         QCOMPARE(store.save(hardRows()), QString());
         TfrmHighscore table(store, nullptr);
         QTest::mouseClick(table.findChild<QPushButton*>("Button1"), Qt::LeftButton);
-        QCOMPARE(HighscoreFormat::Decode(readAll(path)).rows.size(), hardRows().size());  // not until it closes
+        QCOMPARE(HighscoreFormat::Decode(ReadFile(path)).rows.size(), hardRows().size());  // not until it closes
         QTest::mouseClick(table.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
-        QCOMPARE(readAll(path), HighscoreFormat::Encode({}));
+        QCOMPARE(ReadFile(path), HighscoreFormat::Encode({}));
     }
 
     void unreadableFileIsReportedAndKept()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("t.high");
-        QVERIFY(writeAll(path, "not ours"));
+        WriteFile(path, "not ours");
         HighscoreStore store(path, QString());
         QString message;
         WhenModal([&message](QWidget* box) {
@@ -319,8 +307,8 @@ private slots:
         QVERIFY(message.contains(QDir::toNativeSeparators(path)));
         table.AddEntry("30", "Bo", "CAT");
         table.accept();
-        QCOMPARE(readAll(path + ".bad"), QByteArray("not ours"));
-        QCOMPARE(HighscoreFormat::Decode(readAll(path)).rows.size(), 1);
+        QCOMPARE(ReadFile(path + ".bad"), QByteArray("not ours"));
+        QCOMPARE(HighscoreFormat::Decode(ReadFile(path)).rows.size(), 1);
     }
 };
 

@@ -45,9 +45,7 @@ private slots:
             QVERIFY(!clock->isActive());
         }
 
-        QFile file(f.store->activePath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const HighscoreFormat::Decoded decoded = HighscoreFormat::Decode(file.readAll());
+        const HighscoreFormat::Decoded decoded = HighscoreFormat::Decode(ReadFile(f.store->activePath()));
         QCOMPARE(decoded.error, QString());
         // The table keeps rows in score-text order; equal scores in the order recorded.
         std::stable_sort(expected.begin(), expected.end(), [](const HighscoreRow& a, const HighscoreRow& b) {

@@ -17,10 +17,7 @@ namespace {
 
 QList<HighscoreRow> rowsIn(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return HighscoreFormat::Decode(file.readAll()).rows;
+    return HighscoreFormat::Decode(ReadFile(path)).rows;
 }
 
 QTimer* clock(const WindowFixture& f)
@@ -179,10 +176,7 @@ private slots:
     {
         WindowFixture f;
         f.stopAndRecord(QStringLiteral("Ann"));
-        QFile file(f.store->activePath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray before = file.readAll();
-        file.close();
+        const QByteArray before = ReadFile(f.store->activePath());
         QString scoreLabel;
         WhenModal([&](QWidget* dialog) {
             scoreLabel = dialog->findChild<QLabel*>("lblScore")->text();
@@ -190,8 +184,7 @@ private slots:
         });
         f.click("Button3");
         QCOMPARE(scoreLabel, QStringLiteral("Score:"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), before);
+        QCOMPARE(ReadFile(f.store->activePath()), before);
     }
 
     void aboutOpensOnTheFirstTab()

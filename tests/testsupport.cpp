@@ -4,6 +4,8 @@
 #include "dictionary.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -47,10 +49,23 @@ void SetUpWindowTests()
     ConfigureApplication();
 }
 
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
 QByteArray WordListBytes()
 {
-    QFile file(QStringLiteral(TARNWICK_SOURCE_DIR "/resources/wordlist.txt"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return ReadFile(QStringLiteral(TARNWICK_SOURCE_DIR "/resources/wordlist.txt"));
 }
 
 WindowFixture::WindowFixture(bool show)

@@ -30,6 +30,11 @@ void UseSettingsIn(const QString& folder);
 /// The application set-up every test program with windows needs.
 void SetUpWindowTests();
 
+/// A whole file, or nothing when it cannot be read.
+QByteArray ReadFile(const QString& path);
+/// Writes a whole file, making its folder; fails the process when it cannot.
+void WriteFile(const QString& path, const QByteArray& bytes);
+
 /// The embedded word list, read from the source tree.
 QByteArray WordListBytes();
 
