@@ -22,26 +22,34 @@ QByteArray PaddedWave(const QByteArray& wave, int leadMs, int tailMs)
 {
     if (wave.size() < 12 || !wave.startsWith("RIFF") || wave.mid(8, 4) != "WAVE")
         return {};
-    QByteArray fmt;
-    QByteArray samples;
+    qsizetype fmtAt = -1;  // where the "fmt " and "data" chunks' bodies start in the file
+    quint32 fmtSize = 0;
+    qsizetype samplesAt = -1;
+    quint32 samplesSize = 0;
     for (qsizetype at = 12; at + 8 <= wave.size();) {
         const QByteArray id = wave.mid(at, 4);
         const quint32 size = qFromLittleEndian<quint32>(wave.constData() + at + 4);
         if (size > quint32(wave.size() - at - 8))
             return {};
-        if (id == "fmt ")
-            fmt = wave.mid(at + 8, size);
-        else if (id == "data")
-            samples = wave.mid(at + 8, size);
+        if (id == "fmt ") {
+            fmtAt = at + 8;
+            fmtSize = size;
+        } else if (id == "data") {
+            samplesAt = at + 8;
+            samplesSize = size;
+        }
         at += 8 + size + (size % 2);
     }
-    if (fmt.size() < 16 || samples.isEmpty() || qFromLittleEndian<quint16>(fmt.constData()) != 1)
+    if (fmtAt < 0 || fmtSize < 16 || samplesAt < 0 || samplesSize == 0)
         return {};
-    const quint32 byteRate = qFromLittleEndian<quint32>(fmt.constData() + 8);
-    const quint16 blockAlign = qFromLittleEndian<quint16>(fmt.constData() + 12);
-    const quint16 bits = qFromLittleEndian<quint16>(fmt.constData() + 14);
-    if (blockAlign == 0)
+    const char* const format = wave.constData() + fmtAt;
+    const quint32 byteRate = qFromLittleEndian<quint32>(format + 8);
+    const quint16 blockAlign = qFromLittleEndian<quint16>(format + 12);
+    const quint16 bits = qFromLittleEndian<quint16>(format + 14);
+    if (qFromLittleEndian<quint16>(format) != 1 || blockAlign == 0)  // PCM only
         return {};
+    const QByteArray fmt = wave.mid(fmtAt, fmtSize);
+    const QByteArray samples = wave.mid(samplesAt, samplesSize);
     const char silence = bits == 8 ? char(0x80) : char(0);  // 8-bit samples are unsigned
     auto pad = [&](int ms) { return QByteArray(qsizetype(byteRate) * ms / 1000 / blockAlign * blockAlign, silence); };
     const QByteArray data = pad(leadMs) + samples + pad(tailMs);
