@@ -89,7 +89,6 @@ void TLetterGrid::selectCellAt(int column, int row)
     currentColumn_ = column;
     currentRow_ = row;
     announceCurrentCell();
-    emit currentCellChanged(column, row);
     emit selectCell(column, row);
 }
 

@@ -49,8 +49,6 @@ signals:
     void selectCell(int column, int row);
     void drawCell(QPainter* painter, int column, int row, const QRect& rect);
     void doubleClicked();
-    /// The current cell moved; for assistive technology.
-    void currentCellChanged(int column, int row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
