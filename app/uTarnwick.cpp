@@ -195,7 +195,6 @@ void TfrmTarnwick::btnGenerateClick()
     ShowScore();
     ui->ListBox1->clear();
     Enable(tmrCountDown);
-    gameEnded_ = false;
     UpdateGridWordsAction();
 }
 
@@ -297,7 +296,6 @@ void TfrmTarnwick::tmrCountDownTimer()
     if (timeUp) {
         ui->sgLetterGrid->setEnabled(false);
         tmrCountDown->stop();
-        gameEnded_ = true;
         UpdateGridWordsAction();
         PlayCue(Cue::Clap);
         EndGame();
@@ -307,11 +305,10 @@ void TfrmTarnwick::tmrCountDownTimer()
 void TfrmTarnwick::Button4Click()
 {
     tmrCountDown->stop();
-    gameEnded_ = true;
-    UpdateGridWordsAction();
     PlayCue(Cue::Clap);
     EndGame();
     ui->sgLetterGrid->setEnabled(false);
+    UpdateGridWordsAction();
 }
 
 void TfrmTarnwick::EndGame()
@@ -360,8 +357,9 @@ void TfrmTarnwick::Button2Click()
 
 void TfrmTarnwick::UpdateGridWordsAction()
 {
-    // Only once a game is over: during play the list would give the words away.
-    actGridWords->setEnabled(gameEnded_ && !tmrCountDown->isActive() && !Game.Cells().empty());
+    // Only once a game is over (letters on a grid the ending disabled): during play,
+    // paused or not, the list would give the words away.
+    actGridWords->setEnabled(!ui->sgLetterGrid->isEnabled() && !Game.Cells().empty());
 }
 
 void TfrmTarnwick::ShowGridWords()

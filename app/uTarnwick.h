@@ -81,7 +81,6 @@ private:
     std::unique_ptr<HighscoreStore> ownHighscores_;
     Services services_;
     bool settingsRestored_ = false;
-    bool gameEnded_ = false;
     std::unique_ptr<tarnwick::Solver> solver_;  // built the first time the grid's words are shown
 
     // The game state.

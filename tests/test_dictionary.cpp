@@ -1,6 +1,6 @@
 #include "dictionary.h"
+#include "wordlistfile.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <string>
@@ -37,10 +37,7 @@ bool scanContains(const Dictionary& d, std::string_view word)
 
 std::string embeddedList()
 {
-    QFile file(QStringLiteral(TARNWICK_SOURCE_DIR "/resources/wordlist.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll().toStdString();
+    return WordListFile().toStdString();
 }
 
 }  // namespace

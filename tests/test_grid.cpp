@@ -50,10 +50,10 @@ private slots:
         dictionary.Load("cat\r\n");
         RandomEngine random(3);
         Game game;
-        game.Generate(random);
-        // Plant a known word's letters so a word can be scored before the reset.
-        while (game.Submit("CAT", dictionary).submission.verdict != Verdict::Accepted)
-            game.Generate(random);
+        std::string letters = "CAT";
+        letters.resize(kCellCount, 'Q');
+        game.Start(letters);
+        QCOMPARE(game.Submit("CAT", dictionary).submission.verdict, Verdict::Accepted);
         game.Pick({0, 0});
         for (int i = 0; i < 20; ++i)
             game.Tick();

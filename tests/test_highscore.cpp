@@ -9,8 +9,6 @@
 #include <QTest>
 #include <QTreeWidget>
 
-Q_DECLARE_METATYPE(HighscoreRow)
-
 namespace {
 
 QStringList scores(const QList<HighscoreRow>& rows)

@@ -22,8 +22,8 @@ private slots:
         const QResource list(QStringLiteral(":/WORDLIST"));
         QVERIFY(list.isValid());
         QCOMPARE(list.compressionAlgorithm(), QResource::NoCompression);
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(list.data()), list.size()), WordListBytes());
-        QVERIFY(WordListBytes().endsWith(QByteArray("zymurgy\r\n\0\0\0", 12)));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(list.data()), list.size()), WordListFile());
+        QVERIFY(WordListFile().endsWith(QByteArray("zymurgy\r\n\0\0\0", 12)));
     }
 
     void cues_data()

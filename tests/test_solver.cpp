@@ -1,9 +1,9 @@
 #include "game.h"
 #include "gridtext.h"
 #include "solver.h"
+#include "wordlistfile.h"
 #include "text.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <map>
@@ -204,9 +204,8 @@ private slots:
 
     void fullListOnRandomGrids()
     {
-        QFile file(QStringLiteral(TARNWICK_SOURCE_DIR "/resources/wordlist.txt"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
+        const QByteArray bytes = WordListFile();
+        QVERIFY(!bytes.isEmpty());
         Dictionary d;
         d.Load({bytes.constData(), std::size_t(bytes.size())});
         const Solver solver(d);

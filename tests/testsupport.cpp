@@ -63,11 +63,6 @@ void WriteFile(const QString& path, const QByteArray& bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-QByteArray WordListBytes()
-{
-    return ReadFile(QStringLiteral(TARNWICK_SOURCE_DIR "/resources/wordlist.txt"));
-}
-
 WindowFixture::WindowFixture(bool show)
 {
     UseSettingsIn(dir.filePath(QStringLiteral("settings")));
@@ -116,7 +111,7 @@ QList<QPoint> WindowFixture::findWordPath() const
 {
     static const tarnwick::Dictionary words = [] {
         tarnwick::Dictionary d;
-        const QByteArray bytes = WordListBytes();
+        const QByteArray bytes = WordListFile();
         d.Load({bytes.constData(), std::size_t(bytes.size())});
         return d;
     }();

@@ -4,6 +4,7 @@
 #include "lettergrid.h"
 #include "soundcues.h"
 #include "uTarnwick.h"
+#include "wordlistfile.h"
 
 #include <QLabel>
 #include <QList>
@@ -34,9 +35,6 @@ void SetUpWindowTests();
 QByteArray ReadFile(const QString& path);
 /// Writes a whole file, making its folder; fails the process when it cannot.
 void WriteFile(const QString& path, const QByteArray& bytes);
-
-/// The embedded word list, read from the source tree.
-QByteArray WordListBytes();
 
 /// A fresh main window with recorded sound, a high-score file in a temporary
 /// folder and settings there too, shown offscreen.
