@@ -57,6 +57,24 @@ bool isDigits(QStringView text)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+// Only line ends (LF, or CR LF) after the closing line, as an editor may leave.
+bool isBlank(QByteArrayView rest)
+{
+    return std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\n' || c == '\r'; });
+}
+
+QList<QByteArrayView> splitFields(QByteArrayView line)
+{
+    QList<QByteArrayView> fields;
+    qsizetype start = 0;
+    for (qsizetype tab = line.indexOf('\t'); tab >= 0; tab = line.indexOf('\t', start)) {
+        fields.append(line.sliced(start, tab - start));
+        start = tab + 1;
+    }
+    fields.append(line.sliced(start));
+    return fields;
+}
+
 bool isScore(const QString& text)
 {
     return isDigits(QStringView(text).mid(text.startsWith(u'-') ? 1 : 0));
@@ -75,49 +93,70 @@ QByteArray Encode(const QList<HighscoreRow>& rows)
     return out;
 }
 
-Decoded Decode(const QByteArray& bytes)
+Decoded Decode(const QByteArray& input)
 {
     Decoded result;
+    QByteArrayView bytes(input);
+    // Editors on some systems put a byte-order mark before the text.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
     if (bytes.isEmpty()) {
         result.error = QStringLiteral("it is empty");
         return result;
     }
-    // A complete file ends with a line feed, so its last piece is empty and
-    // a piece after the last line feed is a line cut short.
-    const QList<QByteArray> lines = bytes.split('\n');
-    if (lines.front() != kHeader) {
-        result.error = bytes.startsWith("Tarnwick high scores ")
-            ? QStringLiteral("it was written in a format this version does not know")
-            : QStringLiteral("it is not a Tarnwick high-score file");
-        return result;
-    }
-    for (qsizetype n = 1; n + 1 < lines.size(); ++n) {
-        const QByteArray& line = lines[n];
+    // Rows are only lines with a line end after them: the last piece may miss
+    // its line end only when it is the closing line, so a cut row never counts.
+    // A line end may be LF or CR LF: a fields' own CR is always escaped.
+    qsizetype start = 0;
+    for (int lineNumber = 1; start < bytes.size(); ++lineNumber) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const bool ended = end >= 0;
+        if (!ended)
+            end = bytes.size();
+        QByteArrayView line = bytes.sliced(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        start = end + 1;
+
+        if (lineNumber == 1) {
+            if (line != kHeader) {
+                result.error = line.startsWith("Tarnwick high scores ")
+                    ? QStringLiteral("it was written in a format this version does not know")
+                    : QStringLiteral("it is not a Tarnwick high-score file");
+                return result;
+            }
+            continue;
+        }
         if (line.startsWith("end ")) {
             // Digits only: toLongLong alone would let blanks and signs through.
-            const QString digits = QString::fromLatin1(line.mid(4));
+            const QString digits = QString::fromLatin1(line.sliced(4));
             bool ok = false;
             const qlonglong count = digits.toLongLong(&ok);
-            if (!ok || !isDigits(digits) || count != result.rows.size())
-                result.error = QStringLiteral("its row count does not match its rows");
-            else if (n + 2 != lines.size() || !lines.back().isEmpty())
-                result.error = QStringLiteral("there is more after its last line");
+            if (!ok || !isDigits(digits) || count != result.rows.size()) {
+                result.error = QStringLiteral("line %1: its row count does not match the %2 rows before it")
+                                   .arg(lineNumber)
+                                   .arg(result.rows.size());
+            } else if (!isBlank(bytes.sliced(std::min(start, bytes.size())))) {
+                result.error = QStringLiteral("there is more after its last line, line %1").arg(lineNumber);
+            }
             return result;
         }
-        const QList<QByteArray> fields = line.split('\t');
+        if (!ended)
+            break;
+        const QList<QByteArrayView> fields = splitFields(line);
         HighscoreRow row;
         QByteArray raw[3];
         if (fields.size() != 3 || !unescape(fields[0], raw[0]) || !unescape(fields[1], raw[1])
             || !unescape(fields[2], raw[2])) {
-            result.error = QStringLiteral("line %1 is not a row of three fields").arg(n + 1);
+            result.error = QStringLiteral("line %1 is not a row of three fields").arg(lineNumber);
             return result;
         }
         if (!toText(raw[0], row.score) || !toText(raw[1], row.name) || !toText(raw[2], row.longestWord)) {
-            result.error = QStringLiteral("line %1 is not valid UTF-8").arg(n + 1);
+            result.error = QStringLiteral("line %1 is not valid UTF-8").arg(lineNumber);
             return result;
         }
         if (!isScore(row.score)) {
-            result.error = QStringLiteral("line %1 has a score that is not a number").arg(n + 1);
+            result.error = QStringLiteral("line %1 has a score that is not a number").arg(lineNumber);
             return result;
         }
         result.rows.append(row);

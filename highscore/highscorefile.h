@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 
@@ -10,6 +11,10 @@ struct HighscoreRow {
     QString name;
     QString longestWord;
     friend bool operator==(const HighscoreRow&, const HighscoreRow&) = default;
+    friend size_t qHash(const HighscoreRow& row, size_t seed = 0)
+    {
+        return qHashMulti(seed, row.score, row.name, row.longestWord);
+    }
 };
 
 /// The high-score file's encoding, version 1 (UTF-8 text):

@@ -4,13 +4,182 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 
-HighscoreStore::HighscoreStore(QString path, QString fallbackPath)
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+/// What is at a table's path now.
+struct TableFile {
+    bool exists = false;
+    QByteArray bytes;
+    QList<HighscoreRow> rows;  // what could be read
+    QString problem;           // why it cannot be read; empty when it can
+};
+
+#ifdef Q_OS_UNIX
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error)).toLower();
+}
+
+// Opens without blocking and checks the opened file itself, so a FIFO, a
+// device or a link to one is never waited on or read.
+bool readRegularFile(const QString& path, TableFile& table)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat entry {};
+    if (::lstat(native.constData(), &entry) != 0) {
+        if (errno != ENOENT)
+            table.problem = systemError(errno);
+        table.exists = errno != ENOENT;
+        return false;
+    }
+    table.exists = true;
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        table.problem = errno == ENOENT ? QStringLiteral("it is a link to a file that does not exist")
+                                        : systemError(errno);
+        return false;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        table.problem = QStringLiteral("it is not a regular file");
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        table.problem = file.errorString();
+        return false;
+    }
+    // One byte past the bound tells a file that grew past it while being read.
+    table.bytes = file.read(HighscoreStore::kLargestFile + 1);
+    if (file.error() != QFileDevice::NoError)
+        table.problem = file.errorString();
+    return table.problem.isEmpty();
+}
+#else
+bool readRegularFile(const QString& path, TableFile& table)
+{
+    const QFileInfo info(path);
+    table.exists = info.exists() || info.isSymLink();
+    if (!table.exists)
+        return false;
+    if (!info.isFile()) {
+        table.problem = QStringLiteral("it is not a regular file");
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        table.problem = file.errorString();
+        return false;
+    }
+    table.bytes = file.read(HighscoreStore::kLargestFile + 1);
+    if (file.error() != QFileDevice::NoError)
+        table.problem = file.errorString();
+    return table.problem.isEmpty();
+}
+#endif
+
+TableFile readTable(const QString& path)
+{
+    TableFile table;
+    if (!readRegularFile(path, table))
+        return table;
+    if (table.bytes.size() > HighscoreStore::kLargestFile) {
+        table.problem = QStringLiteral("it is larger than %1 MB, far more than any table of scores")
+                            .arg(HighscoreStore::kLargestFile / (1024 * 1024));
+        table.bytes.clear();
+        return table;
+    }
+    HighscoreFormat::Decoded decoded = HighscoreFormat::Decode(table.bytes);
+    table.rows = std::move(decoded.rows);
+    table.problem = decoded.error;
+    return table;
+}
+
+// Moves an unreadable file (or whatever else stands there) out of the way.
+bool setAside(const QString& path, QString& aside)
+{
+    aside = path + QStringLiteral(".bad");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = path + QStringLiteral(".bad.%1").arg(n);
+    return QFile::rename(path, aside);
+}
+
+// Unbuffered, so a full disk fails the write itself: buffered, Qt 6.4's
+// QSaveFile loses the error of its last flush and commits a short file.
+bool writeWhole(const QString& path, const QByteArray& bytes, QString& why)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
+        || file.error() != QFileDevice::NoError || !file.commit()) {
+        why = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+void apply(QList<HighscoreRow>& rows, const HighscoreEdit& edit)
+{
+    // Each removed row takes one copy away: the same row saved again by another game stays.
+    QHash<HighscoreRow, int> gone;
+    for (const HighscoreRow& row : edit.removed)
+        ++gone[row];
+    rows.removeIf([&gone](const HighscoreRow& row) {
+        const auto at = gone.find(row);
+        if (at == gone.end() || *at == 0)
+            return false;
+        --*at;
+        return true;
+    });
+    // The file's rows are in order already, and so are most edits' rows: each
+    // part is sorted only when it is not, and the two merged as a whole sort would.
+    const qsizetype kept = rows.size();
+    rows.append(edit.added);
+    const auto middle = rows.begin() + kept;
+    for (const auto& [first, last] : {std::pair{rows.begin(), middle}, std::pair{middle, rows.end()}}) {
+        if (!std::is_sorted(first, last, HighscoreBefore))
+            std::stable_sort(first, last, HighscoreBefore);
+    }
+    std::inplace_merge(rows.begin(), middle, rows.end(), HighscoreBefore);
+}
+
+void append(HighscoreEdit& to, const HighscoreEdit& edit)
+{
+    to.added.append(edit.added);
+    to.removed.append(edit.removed);
+}
+
+}  // namespace
+
+bool HighscoreBefore(const HighscoreRow& a, const HighscoreRow& b)
+{
+    return QString::localeAwareCompare(a.score, b.score) < 0;
+}
+
+HighscoreStore::HighscoreStore(QString path, QString fallbackPath, int lockWaitMs)
     : path_(std::move(path))
     , fallbackPath_(std::move(fallbackPath))
+    , lockWaitMs_(lockWaitMs)
 {
+    if (path_.isEmpty())
+        path_ = std::exchange(fallbackPath_, QString());
 }
 
 QString HighscoreStore::HighscorePathFor(const QString& executable)
@@ -24,7 +193,11 @@ QString HighscoreStore::HighscorePathFor(const QString& executable)
 
 QString HighscoreStore::BesideExecutable()
 {
-    return HighscorePathFor(QCoreApplication::applicationFilePath());
+    // Qt gives no path when the executable's folder name is not valid in the
+    // locale's encoding; a ".high" in whatever folder the game started from
+    // would be another table each time.
+    const QString executable = QCoreApplication::applicationFilePath();
+    return executable.isEmpty() ? QString() : HighscorePathFor(executable);
 }
 
 QString HighscoreStore::PerUserFile()
@@ -35,76 +208,115 @@ QString HighscoreStore::PerUserFile()
 
 QString HighscoreStore::activePath() const
 {
-    return !fallbackPath_.isEmpty() && QFileInfo::exists(fallbackPath_) ? fallbackPath_ : path_;
+    if (fallbackPath_.isEmpty())
+        return path_;
+    const QFileInfo fallback(fallbackPath_);
+    return fallback.exists() || fallback.isSymLink() ? fallbackPath_ : path_;
 }
 
 HighscoreStore::Loaded HighscoreStore::load()
 {
-    Loaded loaded;
     const QString path = activePath();
-    QFile file(path);
-    if (!file.exists())
-        return loaded;
-    QString why;
-    if (file.open(QIODevice::ReadOnly)) {
-        const HighscoreFormat::Decoded decoded = HighscoreFormat::Decode(file.readAll());
-        loaded.rows = decoded.rows;
-        why = decoded.error;
-        if (why.isEmpty() && file.error() != QFileDevice::NoError)
-            why = file.errorString();
-    } else {
-        why = file.errorString();
-    }
-    if (!why.isEmpty()) {
-        damagedPath_ = path;
+    TableFile table = readTable(path);
+    Loaded loaded;
+    loaded.rows = std::move(table.rows);
+    if (!table.problem.isEmpty()) {
+        reported_.insert(path);
         loaded.problem = QStringLiteral("The high-score file %1 could not be read: %2.\n\n"
-                                        "%3 of its rows could be read. The file will be kept "
-                                        "beside the new table, with .bad added to its name.")
-                             .arg(QDir::toNativeSeparators(path), why)
+                                        "%3 of its rows could be read. When the table is saved, the file "
+                                        "will be kept beside it, with .bad added to its name.")
+                             .arg(QDir::toNativeSeparators(path), table.problem)
                              .arg(loaded.rows.size());
     }
     return loaded;
 }
 
-QString HighscoreStore::save(const QList<HighscoreRow>& rows)
+QString HighscoreStore::save(const HighscoreEdit& edit)
 {
-    const QByteArray bytes = HighscoreFormat::Encode(rows);
+    append(pending_, edit);
     const QString target = activePath();
     QString why;
-    if (write(target, bytes, why))
-        return {};
-    QString message = QStringLiteral("The high-score table could not be written to %1: %2.")
-                          .arg(QDir::toNativeSeparators(target), why);
-    if (fallbackPath_.isEmpty() || target == fallbackPath_)
-        return message;
-    QString fallbackWhy;
-    if (write(fallbackPath_, bytes, fallbackWhy))
-        return {};
-    return message
-        + QStringLiteral("\nNor to %1: %2.").arg(QDir::toNativeSeparators(fallbackPath_), fallbackWhy);
-}
-
-bool HighscoreStore::write(const QString& path, const QByteArray& bytes, QString& why)
-{
-    if (!damagedPath_.isEmpty() && path == damagedPath_ && QFileInfo::exists(path)) {
-        QString aside = path + QStringLiteral(".bad");
-        for (int n = 2; QFileInfo::exists(aside); ++n)
-            aside = path + QStringLiteral(".bad.%1").arg(n);
-        if (!QFile::rename(path, aside)) {
-            why = QStringLiteral("the unreadable file there could not be set aside");
-            return false;
+    QString notice;
+    Outcome outcome = saveTo(target, QString(), why, notice);
+    QString message;
+    if (outcome == Outcome::Failed) {
+        message = QStringLiteral("The high-score table could not be written to %1: %2.")
+                      .arg(QDir::toNativeSeparators(target), why);
+        if (!fallbackPath_.isEmpty() && target != fallbackPath_) {
+            QString fallbackWhy;
+            outcome = saveTo(fallbackPath_, target, fallbackWhy, notice);
+            if (outcome == Outcome::Failed) {
+                message += QStringLiteral("\nNor to %1: %2.").arg(QDir::toNativeSeparators(fallbackPath_), fallbackWhy);
+            } else {
+                message.clear();
+                why = fallbackWhy;
+            }
         }
     }
+    if (outcome == Outcome::Busy) {
+        message = QStringLiteral("The high-score table %1 is locked by another Tarnwick and could not be saved "
+                                 "now: %2.\n\nThe new rows are kept and will be saved with the next game.")
+                      .arg(QDir::toNativeSeparators(target), why);
+    }
+    if (outcome == Outcome::Saved)
+        pending_ = {};
+    else if (outcome == Outcome::Failed)
+        message += QStringLiteral("\n\nThe table as it was is kept; the new rows will be saved with the next game.");
+    if (!notice.isEmpty())
+        message = message.isEmpty() ? notice : notice + QStringLiteral("\n\n") + message;
+    return message;
+}
+
+HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, const QString& seedPath, QString& why,
+                                               QString& notice)
+{
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         why = QStringLiteral("its folder could not be created");
-        return false;
+        return Outcome::Failed;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        why = file.errorString();
-        return false;
+    QLockFile lock(path + QStringLiteral(".lock"));
+    // A save takes milliseconds; a lock this old was left by a copy that hung.
+    lock.setStaleLockTime(60 * 1000);
+    if (!lock.tryLock(lockWaitMs_)) {
+        switch (lock.error()) {
+        case QLockFile::LockFailedError:
+            why = QStringLiteral("its lock %1 stayed taken").arg(QDir::toNativeSeparators(lock.fileName()));
+            return Outcome::Busy;
+        case QLockFile::PermissionError:
+            why = QStringLiteral("its folder cannot be written");
+            return Outcome::Failed;
+        default:
+            why = QStringLiteral("its lock file could not be written; the disk may be full");
+            return Outcome::Failed;
+        }
     }
-    if (path == damagedPath_)
-        damagedPath_.clear();
-    return true;
+
+    // Read again under the lock: another copy may have saved since this one loaded.
+    TableFile table = readTable(path);
+    if (!table.exists && !seedPath.isEmpty()) {
+        // The first save to the per-user copy starts from the table beside the game.
+        table = readTable(seedPath);
+        table.exists = false;
+        table.bytes.clear();
+    }
+    if (table.exists && !table.problem.isEmpty()) {
+        QString aside;
+        if (!setAside(path, aside)) {
+            why = QStringLiteral("the unreadable file there could not be set aside");
+            return Outcome::Failed;
+        }
+        if (!reported_.contains(path)) {
+            notice = QStringLiteral("The high-score file %1 could not be read: %2. It is kept as %3.")
+                         .arg(QDir::toNativeSeparators(path), table.problem, QDir::toNativeSeparators(aside));
+        }
+        reported_.remove(path);
+        table.exists = false;
+    }
+
+    QList<HighscoreRow> rows = std::move(table.rows);
+    apply(rows, pending_);
+    const QByteArray bytes = HighscoreFormat::Encode(rows);
+    if (table.exists && bytes == table.bytes)
+        return Outcome::Saved;  // nothing changed; a full disk then costs nothing
+    return writeWhole(path, bytes, why) ? Outcome::Saved : Outcome::Failed;
 }

@@ -2,21 +2,43 @@
 
 #include "highscorefile.h"
 
+#include <QSet>
 #include <QString>
+
+/// What one showing of the table did to it: the rows it recorded and the rows
+/// it cleared. A save applies these to the table as it is in the file then, so
+/// rows another running copy saved meanwhile are kept.
+struct HighscoreEdit {
+    QList<HighscoreRow> added;
+    QList<HighscoreRow> removed;
+    [[nodiscard]] bool isEmpty() const { return added.isEmpty() && removed.isEmpty(); }
+};
+
+/// The order of the table: scores compared as text, the way the system's
+/// locale compares words, so 1000 comes before 250, which comes before 30.
+bool HighscoreBefore(const HighscoreRow& a, const HighscoreRow& b);
 
 /// Where the high-score table lives between showings, and its reading and writing.
 ///
 /// The table belongs beside the executable. When that file cannot be written
 /// (an installed, read-only game) it goes to a per-user copy, which is then
-/// read from on. A file that cannot be read is never overwritten: before the
-/// table is written again it is moved aside to "<file>.bad" (".bad.2" ... when
-/// that is taken). Writes replace the file whole or not at all.
+/// read from on; so does a game whose own path is unknown. Only a regular file
+/// is read. A file that cannot be read is never overwritten: when it is still
+/// unreadable at the next save it is moved aside to "<file>.bad" (".bad.2" ...
+/// when that is taken). Saves hold a lock beside the table, merge, and replace
+/// the file whole or not at all; a save that fails keeps the old file and
+/// says where and why.
 class HighscoreStore {
 public:
-    HighscoreStore(QString path, QString fallbackPath);
+    /// A table larger than this is no table the game wrote; it is not read.
+    static constexpr qint64 kLargestFile = 16 * 1024 * 1024;
+
+    /// @param path the table; when empty the per-user file is the only one.
+    /// @param lockWaitMs how long a save waits for another copy's lock.
+    HighscoreStore(QString path, QString fallbackPath, int lockWaitMs = 5000);
 
     /// The running executable's path with its extension replaced by ".high"
-    /// (appended when it has none).
+    /// (appended when it has none); empty when the executable's path is unknown.
     static QString BesideExecutable();
     /// "tarnwick.high" in the per-user application data folder.
     static QString PerUserFile();
@@ -32,13 +54,22 @@ public:
     };
     Loaded load();
 
-    /// @return empty on success, otherwise where the table could not be written and why.
-    QString save(const QList<HighscoreRow>& rows);
+    /// Applies @p edit to the table in its file, under the table's lock.
+    /// An edit that cannot be saved now (another copy holds the lock) is kept
+    /// and saved with the next one.
+    /// @return empty on success, otherwise for the player what went wrong and where.
+    QString save(const HighscoreEdit& edit);
+
+    /// Whether an edit waits to be saved.
+    [[nodiscard]] bool hasPending() const { return !pending_.isEmpty(); }
 
 private:
-    bool write(const QString& path, const QByteArray& bytes, QString& why);
+    enum class Outcome { Saved, Busy, Failed };
+    Outcome saveTo(const QString& path, const QString& seedPath, QString& why, QString& notice);
 
     QString path_;
     QString fallbackPath_;
-    QString damagedPath_;  // read and found unreadable; set aside before it is replaced
+    int lockWaitMs_;
+    HighscoreEdit pending_;
+    QSet<QString> reported_;  // unreadable files the player has already been told of
 };

@@ -8,8 +8,6 @@
 
 namespace {
 
-// Scores are ordered as text, the way the system's locale compares words:
-// 1000 comes before 250, which comes before 30.
 class HighscoreItem final : public QTreeWidgetItem {
 public:
     explicit HighscoreItem(const HighscoreRow& row)
@@ -19,7 +17,7 @@ public:
 
     bool operator<(const QTreeWidgetItem& other) const override
     {
-        return QString::localeAwareCompare(text(0), other.text(0)) < 0;
+        return HighscoreBefore({text(0), {}, {}}, {other.text(0), {}, {}});
     }
 };
 
@@ -41,7 +39,12 @@ TfrmHighscore::TfrmHighscore(HighscoreStore& store, QWidget* owner)
     FormCreate();
 }
 
-TfrmHighscore::~TfrmHighscore() = default;
+// A table destroyed without closing (a handler failed on the way) still keeps its new rows.
+TfrmHighscore::~TfrmHighscore()
+{
+    if (!edit_.isEmpty())
+        store_.save(edit_);
+}
 
 void TfrmHighscore::FormCreate()
 {
@@ -63,7 +66,9 @@ void TfrmHighscore::addRows(const QList<HighscoreRow>& rows)
 
 void TfrmHighscore::AddEntry(const QString& score, const QString& name, const QString& longestWord)
 {
-    addRows({{score, name, longestWord}});
+    const HighscoreRow row{score, name, longestWord};
+    addRows({row});
+    edit_.added.append(row);
     ui->lblScore->setText(QStringLiteral("Score: ") + score);
     ui->lblName->setText(QStringLiteral("Name: ") + name);
     ui->lblLongestWord->setText(QStringLiteral("Longest Word: ") + longestWord);
@@ -83,6 +88,11 @@ QList<HighscoreRow> TfrmHighscore::rows() const
 
 void TfrmHighscore::Button1Click()
 {
+    // Only the rows shown go: a row another copy saves meanwhile stays.
+    for (const HighscoreRow& row : rows()) {
+        if (!edit_.added.removeOne(row))
+            edit_.removed.append(row);
+    }
     ui->lvHighscores->clear();
 }
 
@@ -94,7 +104,7 @@ void TfrmHighscore::done(int result)
 
 void TfrmHighscore::FormClose()
 {
-    const QString problem = store_.save(rows());
+    const QString problem = store_.save(std::exchange(edit_, {}));
     if (!problem.isEmpty())
         QMessageBox::critical(this, QStringLiteral("Tarnwick"), problem);
 }

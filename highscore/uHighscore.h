@@ -1,18 +1,17 @@
 #pragma once
 
-#include "highscorefile.h"
+#include "highscorestore.h"
 
 #include <QDialog>
 
 #include <memory>
 
-class HighscoreStore;
 namespace Ui {
 class TfrmHighscore;
 }
 
-/// The high-score table. Reads the table when created and writes it back
-/// whenever it closes, however it is closed.
+/// The high-score table. Reads the table when created and saves what it did
+/// to it whenever it closes, however it is closed.
 class TfrmHighscore : public QDialog {
     Q_OBJECT
 
@@ -36,4 +35,5 @@ private:
 
     std::unique_ptr<Ui::TfrmHighscore> ui;
     HighscoreStore& store_;
+    HighscoreEdit edit_;  // what this showing did, applied to the file as it is when it closes
 };

@@ -18,7 +18,8 @@ int main(int argc, char** argv)
     std::puts("saving");
     std::fflush(stdout);
     for (unsigned n = 0;; ++n) {
-        if (!store.save(tables[n % 2]).isEmpty())
+        // Whichever table a killed run left, this one becomes the other.
+        if (!store.save({tables[n % 2], tables[0] + tables[1]}).isEmpty())
             return 1;
     }
 }

@@ -9,7 +9,25 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <unistd.h>
+
 namespace {
+
+HighscoreEdit adding(const QList<HighscoreRow>& rows)
+{
+    return {rows, {}};
+}
+
+QList<HighscoreRow> sorted(QList<HighscoreRow> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), HighscoreBefore);
+    return rows;
+}
+
+QList<HighscoreRow> rowsIn(const QString& path)
+{
+    return HighscoreFormat::Decode(ReadFile(path)).rows;
+}
 
 QStringList scores(const QList<HighscoreRow>& rows)
 {
@@ -97,7 +115,6 @@ private slots:
         QTest::newRow("header only") << head << 0 << "ends early";
         QTest::newRow("cut mid-row") << head + "250\tAnn\tHOUSE\n30\tBo\tCA" << 1 << "ends early";
         QTest::newRow("cut before the count") << head + "250\tAnn\tHOUSE\nen" << 1 << "ends early";
-        QTest::newRow("cut before the last line end") << head + "250\tAnn\tHOUSE\nend 1" << 1 << "ends early";
         QTest::newRow("wrong count") << head + "250\tAnn\tHOUSE\nend 2\n" << 1 << "count";
         QTest::newRow("count not a number") << head + "end x\n" << 0 << "count";
         // Found by the fuzzer: a count with a blank before it passed as whole.
@@ -123,6 +140,50 @@ private slots:
         QCOMPARE(decoded.rows.size(), rowsKept);
     }
 
+    // Fault guarded: a table that an editor converted to CR LF or gave a byte-order mark lost every row.
+    void editedByATextEditor_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray lf = HighscoreFormat::Encode(hardRows());
+        QByteArray crlf = lf;
+        crlf.replace("\n", "\r\n");
+        const QByteArray bom = "\xEF\xBB\xBF";
+        QTest::newRow("LF, as written") << lf;
+        QTest::newRow("CR LF") << crlf;
+        QTest::newRow("byte-order mark") << bom + lf;
+        QTest::newRow("byte-order mark and CR LF") << bom + crlf;
+        QTest::newRow("no final line end") << lf.chopped(1);
+        QTest::newRow("CR LF, no final line end") << crlf.chopped(2);
+        QTest::newRow("trailing blank lines") << lf + "\n\n";
+        QTest::newRow("CR LF, trailing blank lines") << crlf + "\r\n\r\n";
+    }
+
+    void editedByATextEditor()
+    {
+        QFETCH(QByteArray, bytes);
+        const HighscoreFormat::Decoded decoded = HighscoreFormat::Decode(bytes);
+        QCOMPARE(decoded.error, QString());
+        QCOMPARE(decoded.rows, hardRows());
+    }
+
+    void errorsNameTheLine_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        const QByteArray head = "Tarnwick high scores 1\r\n250\tAnn\tHOUSE\r\n";
+        QTest::newRow("a bad row") << head + "30\tBo\r\nend 2\r\n" << "line 3 is not a row of three fields";
+        QTest::newRow("a bad count") << head + "end 7\r\n" << "line 3: its row count";
+        QTest::newRow("text after the end") << head + "end 1\r\n\r\nmore\r\n" << "last line, line 3";
+    }
+
+    void errorsNameTheLine()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        const QString found = HighscoreFormat::Decode(bytes).error;
+        QVERIFY2(found.contains(error), qPrintable(found));
+    }
+
     void manyRows()
     {
         QList<HighscoreRow> rows;
@@ -140,10 +201,10 @@ private slots:
         HighscoreStore store(dir.filePath("t.high"), dir.filePath("user/t.high"));
         QVERIFY(store.load().rows.isEmpty());
         QCOMPARE(store.load().problem, QString());
-        QCOMPARE(store.save(hardRows()), QString());
+        QCOMPARE(store.save(adding(hardRows())), QString());
         const HighscoreStore::Loaded loaded = HighscoreStore(dir.filePath("t.high"), dir.filePath("user/t.high")).load();
         QCOMPARE(loaded.problem, QString());
-        QCOMPARE(loaded.rows, hardRows());
+        QCOMPARE(loaded.rows, sorted(hardRows()));
         QVERIFY(!QFileInfo::exists(dir.filePath("user/t.high")));  // the per-user copy only when needed
     }
 
@@ -157,9 +218,10 @@ private slots:
         HighscoreStore store(path, dir.filePath("user/t.high"));
         const HighscoreStore::Loaded loaded = store.load();
         QVERIFY(loaded.problem.contains(QDir::toNativeSeparators(path)));
-        QCOMPARE(store.save({{"30", "Bo", "CAT"}}), QString());
+        QCOMPARE(store.save(adding({{"30", "Bo", "CAT"}})), QString());
         QCOMPARE(ReadFile(path + ".bad"), damaged);
-        QCOMPARE(HighscoreFormat::Decode(ReadFile(path)).rows, (QList<HighscoreRow>{{"30", "Bo", "CAT"}}));
+        // The rows that could be read stay in the table.
+        QCOMPARE(rowsIn(path), (QList<HighscoreRow>{{"250", "Ann", "HOUSE"}, {"30", "Bo", "CAT"}}));
 
         // A second damaged file goes beside the first, never over it.
         WriteFile(path, "junk");
@@ -174,10 +236,40 @@ private slots:
     {
         QTemporaryDir dir;
         HighscoreStore store(dir.filePath("t.high"), dir.filePath("user/t.high"));
-        QCOMPARE(store.save({{"30", "Bo", "CAT"}}), QString());
+        QCOMPARE(store.save(adding({{"30", "Bo", "CAT"}})), QString());
         store.load();
-        QCOMPARE(store.save({{"60", "Bo", "CATS"}}), QString());
+        QCOMPARE(store.save(adding({{"60", "Bo", "CATS"}})), QString());
         QVERIFY(!QFileInfo::exists(dir.filePath("t.high.bad")));
+    }
+
+    // Fault guarded: a store that forgot it had set the damaged file aside would move every later good table away.
+    void damagedFileIsSetAsideOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        WriteFile(path, "damaged");
+        HighscoreStore store(path, QString());
+        QVERIFY(!store.load().problem.isEmpty());
+        QCOMPARE(store.save(adding({{"30", "Bo", "CAT"}})), QString());
+        QCOMPARE(store.save(adding({{"60", "Cy", "CATS"}})), QString());
+        QCOMPARE(ReadFile(path + ".bad"), QByteArray("damaged"));
+        QVERIFY(!QFileInfo::exists(path + ".bad.2"));
+        QCOMPARE(rowsIn(path).size(), 2);
+    }
+
+    // Fault guarded: a save that rewrote the file in place would leave a half-written table after a crash.
+    void savingReplacesTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        HighscoreStore store(path, QString());
+        QCOMPARE(store.save(adding({{"30", "Bo", "CAT"}})), QString());
+        const QByteArray before = ReadFile(path);
+        const QString link = dir.filePath("link.high");
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+        QCOMPARE(store.save(adding({{"60", "Cy", "CATS"}})), QString());
+        QCOMPARE(ReadFile(link), before);
+        QCOMPARE(rowsIn(path).size(), 2);
     }
 
     // Fault guarded: a game installed in a read-only folder lost every finished game's row.
@@ -189,7 +281,7 @@ private slots:
         const QString path = dir.filePath("blocker/t.high");
         const QString perUser = dir.filePath("user/t.high");
         HighscoreStore store(path, perUser);
-        QCOMPARE(store.save({{"30", "Bo", "CAT"}}), QString());
+        QCOMPARE(store.save(adding({{"30", "Bo", "CAT"}})), QString());
         QCOMPARE(HighscoreFormat::Decode(ReadFile(perUser)).rows, (QList<HighscoreRow>{{"30", "Bo", "CAT"}}));
         HighscoreStore later(path, perUser);
         QCOMPARE(later.activePath(), perUser);
@@ -201,7 +293,7 @@ private slots:
         QTemporaryDir dir;
         WriteFile(dir.filePath("blocker"), "x");
         HighscoreStore store(dir.filePath("blocker/t.high"), dir.filePath("blocker/user/t.high"));
-        const QString problem = store.save({{"30", "Bo", "CAT"}});
+        const QString problem = store.save(adding({{"30", "Bo", "CAT"}}));
         QVERIFY(problem.contains(QDir::toNativeSeparators(dir.filePath("blocker/t.high"))));
         QVERIFY(problem.contains(QDir::toNativeSeparators(dir.filePath("blocker/user/t.high"))));
     }
@@ -265,7 +357,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("t.high");
         HighscoreStore store(path, QString());
-        QCOMPARE(store.save(hardRows()), QString());
+        QCOMPARE(store.save(adding(hardRows())), QString());
         TfrmHighscore(store, nullptr).accept();
         TfrmHighscore table(store, nullptr);
         QList<HighscoreRow> sorted = hardRows();
@@ -282,7 +374,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("t.high");
         HighscoreStore store(path, QString());
-        QCOMPARE(store.save(hardRows()), QString());
+        QCOMPARE(store.save(adding(hardRows())), QString());
         TfrmHighscore table(store, nullptr);
         QTest::mouseClick(table.findChild<QPushButton*>("Button1"), Qt::LeftButton);
         QCOMPARE(HighscoreFormat::Decode(ReadFile(path)).rows.size(), hardRows().size());  // not until it closes

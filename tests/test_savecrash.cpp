@@ -26,8 +26,8 @@ private slots:
         // Kills are spread over a few saves' time, however fast this build saves.
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(store.save(SaveTable('B', rows)), QString());
-        QCOMPARE(store.save(SaveTable('A', rows)), QString());
+        QCOMPARE(store.save({SaveTable('B', rows), {}}), QString());
+        QCOMPARE(store.save({SaveTable('A', rows), SaveTable('B', rows)}), QString());
         const int window = int(std::max<qint64>(4, timer.elapsed() * 2));
         const QByteArray a = HighscoreFormat::Encode(SaveTable('A', rows));
         const QByteArray b = HighscoreFormat::Encode(SaveTable('B', rows));
