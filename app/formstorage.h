@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QList>
 #include <QPoint>
+#include <QString>
+#include <QVariant>
+
+#include <utility>
 
 class QCheckBox;
 class QLineEdit;
@@ -31,7 +36,12 @@ public:
     /// control; anything else keeps the design value. A position off every
     /// screen falls back to the design position.
     void restore();
-    void save();
+    /// @return empty when saved, otherwise for the player what went wrong;
+    ///         the previous settings are then kept whole.
+    QString save();
+
+    /// Stores @p values beside the settings already there, all or nothing.
+    static QString Write(const QList<std::pair<QString, QVariant>>& values);
 
 private:
     QWidget* form_;
