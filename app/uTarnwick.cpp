@@ -10,6 +10,7 @@
 #include "ui_uTarnwick.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QGuiApplication>
@@ -135,9 +136,34 @@ void TfrmTarnwick::setVisible(bool visible)
 
 void TfrmTarnwick::closeEvent(QCloseEvent* event)
 {
-    sysStor->save();
+    QString problem = sysStor->save();
+    // Rows a locked table could not take yet get one more chance.
+    if (services_.highscores->hasPending()) {
+        const QString rows = services_.highscores->save({});
+        problem += (problem.isEmpty() || rows.isEmpty() ? QString() : QStringLiteral("\n\n")) + rows;
+    }
+    if (!problem.isEmpty() && !closingOnRequest_)
+        ShowFailure(this, problem);
     FormClose();
     event->accept();
+}
+
+void TfrmTarnwick::CloseOnRequest()
+{
+    closingOnRequest_ = true;
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        // Each dialog returns to the code that opened it, which goes on from
+        // there (a game's row is recorded, a table saved); then look again.
+        if (auto* prompt = qobject_cast<QInputDialog*>(modal))
+            prompt->accept();
+        else
+            modal->close();
+        QTimer::singleShot(0, this, &TfrmTarnwick::CloseOnRequest);
+        return;
+    }
+    close();
 }
 
 // The grid is disabled once a game is over, so its right-clicks arrive here.
@@ -317,7 +343,10 @@ void TfrmTarnwick::EndGame()
     const QString name = AskName(ui->txtName->text());
     ui->txtName->setText(name);
     dialog->AddEntry(QString::number(Game.Score()), name, QString::fromStdString(Game.LongestWord()));
-    dialog->exec();
+    if (closingOnRequest_)
+        dialog->accept();
+    else
+        dialog->exec();
 }
 
 QString TfrmTarnwick::AskName(const QString& initial)

@@ -40,6 +40,12 @@ public:
     /// Restores the settings the first time the window is shown.
     void setVisible(bool visible) override;
 
+    /// Closes the window in order, as when the system asks the program to end:
+    /// the name prompt of a finished game is answered with the name it shows,
+    /// every open dialog is closed (an open table is saved), then the window
+    /// closes and saves the settings.
+    void CloseOnRequest();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -81,6 +87,7 @@ private:
     std::unique_ptr<HighscoreStore> ownHighscores_;
     Services services_;
     bool settingsRestored_ = false;
+    bool closingOnRequest_ = false;  // no dialog waits for the player any more
     std::unique_ptr<tarnwick::Solver> solver_;  // built the first time the grid's words are shown
 
     // The game state.
