@@ -1,0 +1,396 @@
+// The table and the settings against a hostile machine: a full disk, a second
+// running copy, odd things at the table's path, a signal to end the game.
+// Each case runs the other side as a real process (tarnwick_peer).
+#include "formstorage.h"
+#include "highscorestore.h"
+#include "testsupport.h"
+#include "uHighscore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QList<HighscoreRow> someRows(int count)
+{
+    QList<HighscoreRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows.append({QString::number(i * 10), QStringLiteral("Player %1").arg(i), QStringLiteral("HOUSE")});
+    std::stable_sort(rows.begin(), rows.end(), HighscoreBefore);
+    return rows;
+}
+
+QList<HighscoreRow> rowsIn(const QString& path)
+{
+    const HighscoreFormat::Decoded decoded = HighscoreFormat::Decode(ReadFile(path));
+    if (!decoded.error.isEmpty())
+        qWarning("%s: %s", qPrintable(path), qPrintable(decoded.error));
+    return decoded.rows;
+}
+
+// Runs the peer to its end; its output, or a failure of the test.
+QString runPeer(const QStringList& args, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess peer;
+    peer.setProcessEnvironment(environment);
+    peer.start(QStringLiteral(TARNWICK_PEER), args);
+    if (!peer.waitForFinished(60000) || peer.exitStatus() != QProcess::NormalExit)
+        qWarning("peer %s did not end well", qPrintable(args.join(' ')));
+    return QString::fromLocal8Bit(peer.readAllStandardOutput()).trimmed();
+}
+
+QProcessEnvironment settingsIn(const QString& folder)
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PEER_SETTINGS", folder);
+    return environment;
+}
+
+// Starts the peer and waits until it says it is ready.
+bool startPeer(QProcess& peer, const QStringList& args,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    peer.setProcessEnvironment(environment);
+    peer.start(QStringLiteral(TARNWICK_PEER), args);
+    while (peer.waitForReadyRead(30000)) {
+        if (peer.readAllStandardOutput().contains("ready"))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+class TestRobustness : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetUpWindowTests(); }
+
+    // Fault guarded: on a full disk Qt's buffered save committed a short or
+    // empty file over a good table, and said nothing.
+    void fullDiskKeepsTheTable_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("no space at all") << 0;
+        QTest::newRow("one page free") << 4096;
+    }
+
+    void fullDiskKeepsTheTable()
+    {
+        QFETCH(int, limit);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnwick.high");
+        const QByteArray before = HighscoreFormat::Encode(someRows(404));
+        QVERIFY(before.size() > limit);
+        WriteFile(path, before);
+        const QString message = runPeer({"limited", path, QString::number(limit)});
+        QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+        QCOMPARE(ReadFile(path), before);
+    }
+
+    // Fault guarded: the settings file was emptied the same way.
+    void fullDiskKeepsTheSettings_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("no space at all") << 0;
+        QTest::newRow("a few bytes") << 40;
+    }
+
+    void fullDiskKeepsTheSettings()
+    {
+        QFETCH(int, limit);
+        QTemporaryDir dir;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PEER_SETTINGS", dir.path());
+        QCOMPARE(runPeer({"settings", "100000", "Old"}, environment), QStringLiteral("saved"));
+        const QString conf = dir.filePath("Pellory/Tarnwick.ini");
+        const QByteArray before = ReadFile(conf);
+        QVERIFY(before.contains("Old"));
+        const QString message = runPeer({"settings", QString::number(limit), QString(300, u'N')}, environment);
+        QVERIFY2(message.contains(QDir::toNativeSeparators(conf)), qPrintable(message));
+        QCOMPARE(ReadFile(conf), before);
+        QCOMPARE(QDir(dir.filePath("Pellory")).entryList(QDir::Files), QStringList{"Tarnwick.ini"});
+    }
+
+    // The same on a real full file system, where the tests may mount one.
+    void realFullDisk_data()
+    {
+        QTest::addColumn<int>("free");
+        QTest::newRow("no space at all") << 0;
+        QTest::newRow("one page free") << 4096;
+    }
+
+    void realFullDisk()
+    {
+        QFETCH(int, free);
+        QTemporaryDir dir;
+        const QString mount = dir.filePath("full");
+        QVERIFY(QDir().mkpath(mount));
+        if (::geteuid() != 0 || QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mount}) != 0)
+            QSKIP("no tmpfs can be mounted here (needs root)");
+        const auto unmount = qScopeGuard([&mount] { QProcess::execute("umount", {mount}); });
+
+        const QString path = mount + "/tarnwick.high";
+        const QByteArray table = HighscoreFormat::Encode(someRows(404));
+        WriteFile(path, table);
+        QCOMPARE(runPeer({"settings", "100000", "Old"}, settingsIn(mount + "/settings")), QStringLiteral("saved"));
+        const QString conf = mount + "/settings/Pellory/Tarnwick.ini";
+        const QByteArray settings = ReadFile(conf);
+        // Fill the disk, then give back what the case leaves free.
+        const QString filler = mount + "/filler";
+        {
+            QFile fill(filler);
+            QVERIFY(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'f');
+            while (fill.write(block) == block.size()) {
+            }
+            QVERIFY(fill.resize(std::max<qint64>(0, fill.size() - free)));
+        }
+
+        HighscoreStore store(path, QString());
+        const QString message = store.save({someRows(40), {}});
+        QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+        QCOMPARE(ReadFile(path), table);
+        const QString settingsMessage = runPeer({"settings", "100000", QString(3000, u'N')}, settingsIn(mount + "/settings"));
+        QVERIFY2(settingsMessage.contains(conf), qPrintable(settingsMessage));
+        QCOMPARE(ReadFile(conf), settings);
+        qInfo("%d bytes free: table %lld bytes before and after, settings %lld bytes before and after", free,
+              qint64(table.size()), qint64(settings.size()));
+    }
+
+    // Fault guarded: each copy wrote back the table it had read, losing the other's rows.
+    void twoCopiesRecordingKeepEveryRow()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnwick.high");
+        QProcess a;
+        QProcess b;
+        for (auto [peer, tag] : {std::pair{&a, "A"}, std::pair{&b, "B"}})
+            peer->start(QStringLiteral(TARNWICK_PEER), {"record", path, "50", tag});
+        for (QProcess* peer : {&a, &b}) {
+            QVERIFY(peer->waitForFinished(60000));
+            QCOMPARE(peer->readAllStandardOutput().trimmed(), QByteArray("saved"));
+        }
+        const QList<HighscoreRow> rows = rowsIn(path);
+        QCOMPARE(rows.size(), 100);
+        for (const char* tag : {"A", "B"}) {
+            for (int i = 0; i < 50; ++i)
+                QVERIFY(rows.contains(HighscoreRow{QString::number(i), tag + QString::number(i), "WORD"}));
+        }
+        QVERIFY(!QFileInfo::exists(path + ".lock"));
+    }
+
+    // Fault guarded: a table only looked at, or cleared, wrote back over rows another copy saved meanwhile.
+    void anOpenTableKeepsRowsSavedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("clear");
+        QTest::newRow("looked at") << false;
+        QTest::newRow("cleared") << true;
+    }
+
+    void anOpenTableKeepsRowsSavedMeanwhile()
+    {
+        QFETCH(bool, clear);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnwick.high");
+        WriteFile(path, HighscoreFormat::Encode(someRows(3)));
+        HighscoreStore store(path, QString());
+        TfrmHighscore table(store, nullptr);
+        table.AddEntry("70", "Mine", "TABLE");
+        QCOMPARE(runPeer({"record", path, "1", "Other"}), QStringLiteral("saved"));
+        if (clear)
+            QTest::mouseClick(table.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+        table.accept();
+        const QList<HighscoreRow> rows = rowsIn(path);
+        QVERIFY(rows.contains(HighscoreRow{"0", "Other0", "WORD"}));
+        QCOMPARE(rows.size(), clear ? 1 : 5);
+    }
+
+    // Fault guarded: with a damaged file, one copy moved the other's good new table aside.
+    void aDamagedFileIsSetAsideOnlyWhileDamaged()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnwick.high");
+        WriteFile(path, "damaged");
+        HighscoreStore first(path, QString());
+        HighscoreStore second(path, QString());
+        QVERIFY(!first.load().problem.isEmpty());
+        QVERIFY(!second.load().problem.isEmpty());
+        QCOMPARE(first.save({{{"30", "First", "CAT"}}, {}}), QString());
+        QCOMPARE(second.save({{{"60", "Second", "CATS"}}, {}}), QString());
+        QCOMPARE(ReadFile(path + ".bad"), QByteArray("damaged"));
+        QVERIFY(!QFileInfo::exists(path + ".bad.2"));
+        QCOMPARE(rowsIn(path).size(), 2);
+    }
+
+    void aStaleLockDoesNotBlock()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnwick.high");
+        QProcess holder;
+        QVERIFY(startPeer(holder, {"hold", path}));
+        ::kill(pid_t(holder.processId()), SIGKILL);
+        QVERIFY(holder.waitForFinished(10000));
+        QVERIFY(QFileInfo::exists(path + ".lock"));
+        HighscoreStore store(path, QString(), 30000);
+        QCOMPARE(store.save({{{"30", "Bo", "CAT"}}, {}}), QString());
+        QCOMPARE(rowsIn(path).size(), 1);
+    }
+
+    // A copy that keeps the lock: the player is told, and the rows wait for the next save.
+    void aHeldLockKeepsTheRows()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnwick.high");
+        QProcess holder;
+        QVERIFY(startPeer(holder, {"hold", path}));
+        HighscoreStore store(path, QString(), 100);
+        const QString message = store.save({{{"30", "Bo", "CAT"}}, {}});
+        QVERIFY2(message.contains("locked"), qPrintable(message));
+        QVERIFY(store.hasPending());
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+        QCOMPARE(store.save({{{"60", "Cy", "CATS"}}, {}}), QString());
+        QCOMPARE(rowsIn(path).size(), 2);
+        QVERIFY(!store.hasPending());
+    }
+
+    // Fault guarded: a FIFO froze the game in open(), a link to /dev/zero read until memory ran out.
+    void oddThingsAtThePath_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("link to a device") << "device";
+        QTest::newRow("dangling link") << "dangling";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("too large") << "large";
+    }
+
+    void oddThingsAtThePath()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnwick.high");
+        const QByteArray native = QFile::encodeName(path);
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        else if (kind == u"device")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else if (kind == u"dangling")
+            QVERIFY(QFile::link(dir.filePath("nowhere/gone.high"), path));
+        else if (kind == u"folder")
+            QVERIFY(QDir().mkdir(path));
+        else
+            WriteFile(path, QByteArray(HighscoreStore::kLargestFile + 1, 'x'));
+
+        HighscoreStore store(path, QString());
+        const HighscoreStore::Loaded loaded = store.load();
+        QVERIFY(loaded.rows.isEmpty());
+        QVERIFY2(loaded.problem.contains(".bad"), qPrintable(loaded.problem));
+        QCOMPARE(store.save({{{"30", "Bo", "CAT"}}, {}}), QString());
+        // The message's promise holds: whatever stood there is kept as .bad.
+        const QFileInfo aside(path + ".bad");
+        QVERIFY(aside.exists() || aside.isSymLink());
+        QCOMPARE(rowsIn(path).size(), 1);
+    }
+
+    // Fault guarded: with no path for the executable the table was "./.high" in whatever folder the game started from.
+    void unknownExecutablePathUsesThePerUserFile()
+    {
+        QTemporaryDir dir;
+        // Raw bytes all the way: Qt's own names for this folder would be other bytes.
+        const QByteArray folder = QFile::encodeName(dir.path()) + "/bad\xff\xfe name";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        const QByteArray copy = folder + "/tarnwick_peer";
+        const QByteArray program = ReadFile(QStringLiteral(TARNWICK_PEER));
+        FILE* out = std::fopen(copy.constData(), "wb");
+        QVERIFY(out);
+        QCOMPARE(std::fwrite(program.constData(), 1, size_t(program.size()), out), size_t(program.size()));
+        std::fclose(out);
+        QCOMPARE(::chmod(copy.constData(), 0700), 0);
+
+        int output[2];
+        QCOMPARE(::pipe(output), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        char* argv[] = {const_cast<char*>(copy.constData()), const_cast<char*>("path"), nullptr};
+        pid_t child = 0;
+        QCOMPARE(posix_spawn(&child, copy.constData(), &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(output[1]);
+        QByteArray printed;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;)
+            printed.append(buffer, n);
+        ::close(output[0]);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        const QStringList lines = QString::fromLocal8Bit(printed).split('\n');
+        QCOMPARE(lines.value(0), QString());
+        QVERIFY2(lines.value(1).endsWith("/Pellory/Tarnwick/tarnwick.high"), qPrintable(lines.value(1)));
+    }
+
+    // Fault guarded: a signal ended the game at once, losing a finished game's row and the settings.
+    void signalsCloseInOrder_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("recorded");  // the name of the row recorded, or empty for none
+        for (const auto& [signal, name] : {std::pair{SIGTERM, "TERM"}, std::pair{SIGINT, "INT"}, std::pair{SIGHUP, "HUP"}}) {
+            QTest::addRow("%s at the name prompt", name) << signal << "prompt" << "Zed";
+            QTest::addRow("%s with the table open", name) << signal << "table" << "Yan";
+            QTest::addRow("%s looking at the scores", name) << signal << "scores" << "";
+            QTest::addRow("%s during a game", name) << signal << "running" << "";
+            QTest::addRow("%s before a game", name) << signal << "idle" << "";
+        }
+    }
+
+    void signalsCloseInOrder()
+    {
+        QFETCH(int, signal);
+        QFETCH(QString, state);
+        QFETCH(QString, recorded);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnwick.high");
+        WriteFile(path, HighscoreFormat::Encode(someRows(2)));
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PEER_SETTINGS", dir.filePath("settings"));
+
+        QProcess game;
+        QVERIFY(startPeer(game, {"game", state, path}, environment));
+        ::kill(pid_t(game.processId()), signal);
+        QVERIFY(game.waitForFinished(30000));
+        QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.exitCode(), 0);
+
+        const QList<HighscoreRow> rows = rowsIn(path);
+        QCOMPARE(rows.size(), recorded.isEmpty() ? 2 : 3);
+        if (!recorded.isEmpty())
+            QVERIFY(rows.contains(HighscoreRow{"0", recorded, ""}));
+        QSettings settings(dir.filePath("settings/Pellory/Tarnwick.ini"), QSettings::IniFormat);
+        QCOMPARE(settings.value(FormStorage::kSound).toString(), QStringLiteral("false"));
+        if (!recorded.isEmpty())
+            QCOMPARE(settings.value(FormStorage::kName).toString(), recorded);
+    }
+};
+
+QTEST_MAIN(TestRobustness)
+#include "test_robustness.moc"
