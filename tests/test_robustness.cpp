@@ -107,7 +107,7 @@ private slots:
     {
         QTest::addColumn<int>("limit");
         QTest::newRow("no space at all") << 0;
-        QTest::newRow("a few bytes") << 40;
+        QTest::newRow("one page free") << 4096;
     }
 
     void fullDiskKeepsTheSettings()
@@ -120,9 +120,9 @@ private slots:
         const QString conf = dir.filePath("Pellory/Tarnwick.ini");
         const QByteArray before = ReadFile(conf);
         QVERIFY(before.contains("Old"));
-        const QString message = runPeer({"settings", QString::number(limit), QString(300, u'N')}, environment);
-        QVERIFY2(message.contains(QDir::toNativeSeparators(conf)), qPrintable(message));
+        const QString message = runPeer({"settings", QString::number(limit), QString(12000, u'N')}, environment);
         QCOMPARE(ReadFile(conf), before);
+        QVERIFY2(message.contains(QDir::toNativeSeparators(conf)), qPrintable(message));
         QCOMPARE(QDir(dir.filePath("Pellory")).entryList(QDir::Files), QStringList{"Tarnwick.ini"});
     }
 
@@ -165,9 +165,9 @@ private slots:
         const QString message = store.save({someRows(40), {}});
         QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
         QCOMPARE(ReadFile(path), table);
-        const QString settingsMessage = runPeer({"settings", "100000", QString(3000, u'N')}, settingsIn(mount + "/settings"));
-        QVERIFY2(settingsMessage.contains(conf), qPrintable(settingsMessage));
+        const QString settingsMessage = runPeer({"settings", "100000", QString(12000, u'N')}, settingsIn(mount + "/settings"));
         QCOMPARE(ReadFile(conf), settings);
+        QVERIFY2(settingsMessage.contains(conf), qPrintable(settingsMessage));
         qInfo("%d bytes free: table %lld bytes before and after, settings %lld bytes before and after", free,
               qint64(table.size()), qint64(settings.size()));
     }
