@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -172,16 +173,15 @@ private slots:
         d.LoadInPlace(list);
         const std::vector<std::string> byBytes = entries(d);
         QVERIFY(std::is_sorted(byBytes.begin(), byBytes.end()));
+        using Fold = int (*)(int);
         for (std::size_t i = 0; i < d.Count(); ++i) {
-            std::string word(d.Entry(i));
-            for (char& c : word)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (!d.Contains(word))
-                QFAIL(("missing " + word).c_str());
-            for (char& c : word)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            if (!d.Contains(word))
-                QFAIL(("missing " + word).c_str());
+            for (const Fold fold : {Fold(std::tolower), Fold(std::toupper)}) {
+                std::string word(d.Entry(i));
+                for (char& c : word)
+                    c = static_cast<char>(fold(static_cast<unsigned char>(c)));
+                if (!d.Contains(word))
+                    QFAIL(("missing " + word).c_str());
+            }
         }
         QVERIFY(!d.Contains("bi"));
     }
