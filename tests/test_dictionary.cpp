@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,48 @@ private slots:
         d.LoadInPlace(list);
         QCOMPARE(d.Contains(word), found);
         QCOMPARE(scanContains(d, word), found);
+    }
+
+    // Fault guarded: capitals looked for only in the list's first 64 bytes, so a list in
+    // byte order but out of folded order past them is searched as if it were sorted.
+    void capitalsPastTheFirstBlock_data()
+    {
+        QTest::addColumn<std::string>("list");
+        // Lower-case lines in order, at least the given number of bytes of them.
+        auto filler = [](std::size_t bytes) {
+            std::string text;
+            for (char a = 'a'; a <= 'z' && text.size() < bytes; ++a) {
+                for (char b = 'a'; b <= 'z' && text.size() < bytes; ++b)
+                    text += std::string{'a', a, b} + "\r\n";
+            }
+            return text;
+        };
+        // "bZ" comes before "ba" by bytes but after "by" once case is ignored.
+        const std::string tail = "bZ\r\nba\r\nbb\r\nbc\r\nbd\r\nbe\r\nbf\r\nbg\r\nbh\r\n";
+        QTest::newRow("capital in the second block") << filler(80) + tail;
+        QTest::newRow("capital far into the list") << filler(2000) + tail;
+        QTest::newRow("capital in a short last block") << filler(64) + std::string("bZ\r\nba\r\nbb");
+    }
+
+    void capitalsPastTheFirstBlock()
+    {
+        QFETCH(std::string, list);
+        QVERIFY(list.find('Z') > 64);
+        Dictionary d;
+        d.LoadInPlace(list);
+        const std::vector<std::string> byBytes = entries(d);
+        QVERIFY(std::is_sorted(byBytes.begin(), byBytes.end()));
+        using Fold = int (*)(int);
+        for (std::size_t i = 0; i < d.Count(); ++i) {
+            for (const Fold fold : {Fold(std::tolower), Fold(std::toupper)}) {
+                std::string word(d.Entry(i));
+                for (char& c : word)
+                    c = static_cast<char>(fold(static_cast<unsigned char>(c)));
+                if (!d.Contains(word))
+                    QFAIL(("missing " + word).c_str());
+            }
+        }
+        QVERIFY(!d.Contains("bi"));
     }
 
     void caption_data()

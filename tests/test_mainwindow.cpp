@@ -312,6 +312,39 @@ private slots:
         QVERIFY(f.cues.played.isEmpty());
     }
 
+    void acceptedWordLeavesTheStatus_data()
+    {
+        QTest::addColumn<bool>("refusedFirst");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("after a refusal") << true << "Only words 3 letters or longer are accepted";
+        QTest::newRow("first word of the game") << false << "Click Generate To Start A Game!";
+    }
+
+    // Fault guarded: an accepted word wiping the status line before the clearing is due.
+    void acceptedWordLeavesTheStatus()
+    {
+        QFETCH(bool, refusedFirst);
+        QFETCH(QString, status);
+        WindowFixture f;
+        auto* clearing = f.child<QTimer>("tmrStat");
+        f.click("btnGenerate");
+        const QList<QPoint> path = f.findWordPath();
+        QVERIFY(!path.isEmpty());
+        if (refusedFirst) {
+            f.click("Button1");
+            // Held off, so a slow machine cannot clear the line before it is read.
+            clearing->setInterval(24 * 3600 * 1000);
+        }
+        for (QPoint cell : path)
+            f.clickCell(cell);
+        f.click("Button1");
+        QCOMPARE(f.child<QListWidget>("ListBox1")->count(), 1);
+        QCOMPARE(f.text("lblStatus"), status);
+        QVERIFY(clearing->isActive());
+        clearing->setInterval(0);  // due now
+        QTRY_COMPARE_WITH_TIMEOUT(f.text("lblStatus"), QString(), 10000);
+    }
+
     // Fault guarded: restarting the status timer on every submission clears it late.
     void statusClearedAfterTheFirstOfQuickSubmissions()
     {

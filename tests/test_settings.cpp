@@ -69,6 +69,13 @@ private slots:
                                           << true << design;
         QTest::newRow("name too long for the prompt")
             << QVariantMap{{"txtName.Text", QString(300, u'x')}} << "" << true << true << design;
+        // Fault guarded: an off-by-one in the bound refuses the longest name the prompt allows.
+        QTest::newRow("name as long as the prompt allows")
+            << QVariantMap{{"txtName.Text", QString(255, u'x')}} << QString(255, u'x') << true << true << design;
+        QTest::newRow("255 accented letters") << QVariantMap{{"txtName.Text", QString(255, u'ë')}}
+                                              << QString(255, u'ë') << true << true << design;
+        QTest::newRow("name one longer than the prompt allows")
+            << QVariantMap{{"txtName.Text", QString(256, u'x')}} << "" << true << true << design;
         QTest::newRow("name with markup and controls")
             << QVariantMap{{"txtName.Text", "<b>A\tB</b>"}} << "<b>A\tB</b>" << true << true << design;
         QTest::newRow("name not text") << QVariantMap{{"txtName.Text", QStringList{"a", "b"}}} << "" << true << true

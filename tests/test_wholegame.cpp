@@ -4,6 +4,7 @@
 #include "uHighscore.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -128,6 +129,47 @@ private slots:
         QCOMPARE(initial, QStringLiteral("Previous"));
         QCOMPARE(maxLength, 255);
         // Cancel records the previous name.
+        QCOMPARE(rowsIn(f.store->activePath()).value(0).name, QStringLiteral("Previous"));
+        QCOMPARE(f.child<QLineEdit>("txtName")->text(), QStringLiteral("Previous"));
+    }
+
+    void cancelAfterEditingKeepsTheOldName_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel button") << "button";
+        QTest::newRow("Escape key") << "escape";
+        QTest::newRow("prompt closed") << "close";
+    }
+
+    // Fault guarded: a cancelled prompt handing back the text typed into it.
+    void cancelAfterEditingKeepsTheOldName()
+    {
+        QFETCH(QString, how);
+        WindowFixture f;
+        f.child<QLineEdit>("txtName")->setText(QStringLiteral("Previous"));
+        QString typed;
+        bool stillOpen = false;
+        WhenModal([&](QWidget* prompt) {
+            auto* input = qobject_cast<QInputDialog*>(prompt);
+            auto* edit = input->findChild<QLineEdit*>();
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("Other"));
+            typed = input->textValue();
+            WhenModal([](QWidget* table) { qobject_cast<QDialog*>(table)->accept(); });
+            if (how == u"button")
+                QTest::mouseClick(input->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                                  Qt::LeftButton);
+            else if (how == u"escape")
+                QTest::keyClick(edit, Qt::Key_Escape);
+            else
+                input->close();
+            stillOpen = input->isVisible();
+            if (stillOpen)
+                input->reject();
+        });
+        f.click("Button4");
+        QVERIFY(!stillOpen);
+        QCOMPARE(typed, QStringLiteral("Other"));
         QCOMPARE(rowsIn(f.store->activePath()).value(0).name, QStringLiteral("Previous"));
         QCOMPARE(f.child<QLineEdit>("txtName")->text(), QStringLiteral("Previous"));
     }
