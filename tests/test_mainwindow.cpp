@@ -346,15 +346,22 @@ private slots:
     }
 
     // Fault guarded: restarting the status timer on every submission clears it late.
+    // Read from the timer itself, so a busy machine cannot make it pass or fail.
     void statusClearedAfterTheFirstOfQuickSubmissions()
     {
         WindowFixture f;
+        auto* clearing = f.child<QTimer>("tmrStat");
+        QCOMPARE(clearing->interval(), 2500);
+        clearing->setInterval(60 * 1000);  // no clearing during the test, however slow it runs
         f.click("Button1");
-        QTest::qWait(1800);
+        QTest::qWait(300);
         f.click("Button1");
         QCOMPARE(f.text("lblStatus"), QStringLiteral("Only words 3 letters or longer are accepted"));
-        QTRY_COMPARE_WITH_TIMEOUT(f.text("lblStatus"), QString(), 1500);
-        QVERIFY(!f.child<QTimer>("tmrStat")->isActive());
+        QVERIFY(clearing->isActive());
+        QVERIFY2(clearing->remainingTime() <= 60 * 1000 - 250, "the second submission restarted the clearing");
+        clearing->setInterval(0);  // due now
+        QTRY_COMPARE_WITH_TIMEOUT(f.text("lblStatus"), QString(), 10000);
+        QVERIFY(!clearing->isActive());
     }
 };
 

@@ -74,7 +74,7 @@ private slots:
         QVERIFY(clock(f)->isActive());  // ticking, but not counting
         clock(f)->setInterval(1000);
         f.child<QCheckBox>("chkTimed")->setChecked(true);
-        QTRY_COMPARE_WITH_TIMEOUT(f.text("lblTimer"), QStringLiteral("4:59"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.text("lblTimer"), QStringLiteral("4:59"), 15000);
     }
 
     void stopRecordsTheGame()
@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(f.text("lblTimer"), QStringLiteral("5:00 Minutes Remaining"));  // no second was lost
         QVERIFY(f.window->findChildren<QDialog*>().isEmpty());
         if (running)
-            QTRY_COMPARE_WITH_TIMEOUT(f.text("lblTimer"), QStringLiteral("4:59"), 3000);
+            QTRY_COMPARE_WITH_TIMEOUT(f.text("lblTimer"), QStringLiteral("4:59"), 15000);
     }
 
     void scoresOnlyShowsTheTable()
