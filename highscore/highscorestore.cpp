@@ -9,11 +9,12 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <algorithm>
 
-#ifdef Q_OS_UNIX
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,9 +127,12 @@ bool setAside(const QString& path, QString& aside)
 bool writeWhole(const QString& path, const QByteArray& bytes, QString& why)
 {
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
         || file.error() != QFileDevice::NoError || !file.commit()) {
-        why = file.errorString();
+        // Qt says "Unknown error" for a write past a file-size limit; the system says more.
+        const int error = errno;
+        why = error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
         file.cancelWriting();
         return false;
     }
