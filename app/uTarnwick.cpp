@@ -155,11 +155,10 @@ void TfrmTarnwick::contextMenuEvent(QContextMenuEvent* event)
 
 bool TfrmTarnwick::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui->txtWord && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        txtWordKeyPress(key);
-        return key->isAccepted();
-    }
+    // Only the keys the handler takes are swallowed. Any other key, Tab above all, must go on
+    // untouched: marked ignored, Tab would travel on to the window and move the focus twice.
+    if (watched == ui->txtWord && event->type() == QEvent::KeyPress)
+        return txtWordKeyPress(static_cast<QKeyEvent*>(event));
     return QWidget::eventFilter(watched, event);
 }
 
@@ -229,14 +228,13 @@ void TfrmTarnwick::sgLetterGridDblClick()
     SubmitWord();
 }
 
-void TfrmTarnwick::txtWordKeyPress(QKeyEvent* event)
+bool TfrmTarnwick::txtWordKeyPress(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        SubmitWord();
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    SubmitWord();
+    event->accept();
+    return true;
 }
 
 void TfrmTarnwick::Button1Click()
@@ -279,7 +277,8 @@ void TfrmTarnwick::ShowScore()
 
 void TfrmTarnwick::tmrStatTimer()
 {
-    ui->lblStatus->clear();
+    // setText, not clear(): only setText tells a screen reader that the line changed.
+    ui->lblStatus->setText(QString());
     tmrStat->stop();
 }
 
