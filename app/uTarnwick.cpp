@@ -9,6 +9,7 @@
 #include "uHighscore.h"
 #include "ui_uTarnwick.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
@@ -47,6 +48,14 @@ QString StatusText(Verdict verdict)
     return {};
 }
 
+// A plain widget window is a "filler" to AT-SPI; a screen reader looks for a frame.
+QAccessibleInterface* MainWindowAccessible(const QString& className, QObject* object)
+{
+    if (className == u"TfrmTarnwick" && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 std::optional<Cue> CueFor(Verdict verdict)
 {
     switch (verdict) {
@@ -71,6 +80,8 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     , actGridWords(new QAction(QStringLiteral("Words on This Grid\u2026"), this))
     , services_(services)
 {
+    static const bool accessibleAsWindow = (QAccessible::installFactory(MainWindowAccessible), true);
+    Q_UNUSED(accessibleAsWindow);
     setObjectName(QStringLiteral("frmTarnwick"));
     ui->setupUi(this);
     ApplyDesignFonts(this);

@@ -51,10 +51,27 @@ void verifyLabelsReadTheirText(QWidget* top)
     }
 }
 
+QString controlName(const QWidget* control)
+{
+    if (control->objectName().isEmpty())
+        if (auto* button = qobject_cast<const QAbstractButton*>(control))
+            return button->text().remove(u'&');  // a standard button of a button box
+    return control->objectName();
+}
+
+QWidget* control(const QWidget* top, const QString& name)
+{
+    for (QWidget* child : top->findChildren<QWidget*>())
+        if (controlName(child) == name)
+            return child;
+    qWarning("no control %s", qPrintable(name));
+    return nullptr;
+}
+
 QString focusName()
 {
     QWidget* focus = QApplication::focusWidget();
-    return focus ? focus->objectName() : QStringLiteral("<no focus>");
+    return focus ? controlName(focus) : QStringLiteral("<no focus>");
 }
 
 // Presses @p key at the focused control @p steps times; the names of the controls the focus visits.
@@ -154,6 +171,16 @@ private slots:
         QFETCH(QString, name);
         WindowFixture f(false);
         QCOMPARE(accessibleName(f.window->findChild<QWidget*>(control)), name);
+    }
+
+    void mainWindowIsAFrame()
+    {
+        WindowFixture f(false);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(f.window.get());
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), f.window->windowTitle());
+        QVERIFY(window->text(QAccessible::Name).startsWith(QStringLiteral("Tarnwick (")));
+        QVERIFY(window->indexOfChild(QAccessible::queryAccessibleInterface(f.grid())) >= 0);
     }
 
     void labelsReadTheirText_data()
@@ -398,6 +425,7 @@ private slots:
         QTest::newRow("high scores") << "highscore" << QStringList{"lvHighscores", "Button1", "btnOK"} << 3;
         // The notice's mail link is a stop of its own inside its label.
         QTest::newRow("about") << "about" << QStringList{"qt_tabwidget_tabbar", "JvHTLabel1", "btnOK"} << 4;
+        QTest::newRow("words on the grid") << "gridwords" << QStringList{"lvLengths", "lvWords", "Close"} << 3;
     }
 
     void dialogsTabOneStepAtATime()
@@ -407,13 +435,21 @@ private slots:
         QFETCH(int, stops);
         WindowFixture f(false);
         std::unique_ptr<QDialog> shown;
-        if (dialog == "highscore")
+        if (dialog == "highscore") {
             shown = std::make_unique<TfrmHighscore>(*f.store, nullptr);
-        else
+        } else if (dialog == "about") {
             shown = std::make_unique<TfrmAbout>(nullptr);
+        } else {
+            tarnwick::GridWords words;
+            words.words = {{"CAT", 30, {{0, 0}, {0, 1}, {0, 2}}}};
+            words.maxScore = 30;
+            shown = std::make_unique<TfrmGridWords>(words, std::vector<std::string>{}, nullptr);
+        }
         QVERIFY(activate(shown.get()));
         for (qsizetype first = 0; first < order.size(); ++first) {
-            shown->findChild<QWidget*>(order[first])->setFocus(Qt::OtherFocusReason);
+            QWidget* start = control(shown.get(), order[first]);
+            QVERIFY(start);
+            start->setFocus(Qt::OtherFocusReason);
             QCOMPARE(controlsVisited(order[first], walk(stops, Qt::Key_Tab)), rotated(order, first + 1));
             QCOMPARE(controlsVisited(order[first], walk(stops, Qt::Key_Backtab, Qt::ShiftModifier)),
                      reversed(rotated(order, first)));
