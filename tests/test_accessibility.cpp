@@ -12,7 +12,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -47,7 +46,9 @@ void verifyLabelsReadTheirText(QWidget* top)
     for (QLabel* label : top->findChildren<QLabel*>()) {
         if (label->text().isEmpty() && !label->pixmap().isNull())
             continue;  // a picture: it keeps the name it was given
-        QCOMPARE(accessibleName(label), spokenText(label));
+        const QString heard = accessibleName(label);
+        QVERIFY2(heard == spokenText(label),
+                 qPrintable(QStringLiteral("%1 is heard as \"%2\"").arg(label->objectName(), heard)));
     }
 }
 
