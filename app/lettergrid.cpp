@@ -88,6 +88,7 @@ void TLetterGrid::selectCellAt(int column, int row)
         return;
     currentColumn_ = column;
     currentRow_ = row;
+    update();  // the focus frame follows the current cell, taken or not
     announceCurrentCell();
     emit selectCell(column, row);
 }
@@ -110,8 +111,26 @@ void TLetterGrid::paintEvent(QPaintEvent*)
             painter.restore();
         }
     }
+    if (hasFocus())
+        paintFocusFrame(painter);
     if (!path_.isEmpty())
         paintPath(painter);
+}
+
+// A dotted ring of alternate pixels on the current cell's edge, as a focused item view
+// shows its current item. Drawn here rather than by the style: Fusion's focus frame
+// tints the whole cell, and the cell's colours must stay as its owner painted them.
+void TLetterGrid::paintFocusFrame(QPainter& painter) const
+{
+    const QRect r = cellRect(currentColumn_, currentRow_);
+    painter.save();
+    painter.setBrushOrigin(r.topLeft());
+    const QBrush dots(Qt::black, Qt::Dense4Pattern);
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), dots);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), dots);
+    painter.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), dots);
+    painter.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), dots);
+    painter.restore();
 }
 
 void TLetterGrid::paintPath(QPainter& painter) const

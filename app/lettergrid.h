@@ -10,7 +10,8 @@ class QPainter;
 ///
 /// Every attempt to make a cell current (a left click, or an arrow key while
 /// it has the focus) is reported by selectCell; the grid always moves its
-/// current cell, and the owner decides what the attempt means.
+/// current cell, and the owner decides what the attempt means. While the grid
+/// has the focus, a dotted frame marks the current cell.
 class TLetterGrid : public QWidget {
     Q_OBJECT
 
@@ -59,6 +60,7 @@ protected:
 
 private:
     void announceCurrentCell();
+    void paintFocusFrame(QPainter& painter) const;
     void paintPath(QPainter& painter) const;
 
     QString cells_;

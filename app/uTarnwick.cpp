@@ -9,6 +9,7 @@
 #include "uHighscore.h"
 #include "ui_uTarnwick.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -48,6 +49,14 @@ QString StatusText(Verdict verdict)
     return {};
 }
 
+// A plain widget window is a "filler" to AT-SPI; a screen reader looks for a frame.
+QAccessibleInterface* MainWindowAccessible(const QString& className, QObject* object)
+{
+    if (className == u"TfrmTarnwick" && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 std::optional<Cue> CueFor(Verdict verdict)
 {
     switch (verdict) {
@@ -72,6 +81,8 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     , actGridWords(new QAction(QStringLiteral("Words on This Grid\u2026"), this))
     , services_(services)
 {
+    static const bool accessibleAsWindow = (QAccessible::installFactory(MainWindowAccessible), true);
+    Q_UNUSED(accessibleAsWindow);
     setObjectName(QStringLiteral("frmTarnwick"));
     ui->setupUi(this);
     ApplyDesignFonts(this);
@@ -181,11 +192,10 @@ void TfrmTarnwick::contextMenuEvent(QContextMenuEvent* event)
 
 bool TfrmTarnwick::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui->txtWord && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        txtWordKeyPress(key);
-        return key->isAccepted();
-    }
+    // Only the keys the handler takes are swallowed. Any other key, Tab above all, must go on
+    // untouched: marked ignored, Tab would travel on to the window and move the focus twice.
+    if (watched == ui->txtWord && event->type() == QEvent::KeyPress)
+        return txtWordKeyPress(static_cast<QKeyEvent*>(event));
     return QWidget::eventFilter(watched, event);
 }
 
@@ -255,14 +265,13 @@ void TfrmTarnwick::sgLetterGridDblClick()
     SubmitWord();
 }
 
-void TfrmTarnwick::txtWordKeyPress(QKeyEvent* event)
+bool TfrmTarnwick::txtWordKeyPress(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        SubmitWord();
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    SubmitWord();
+    event->accept();
+    return true;
 }
 
 void TfrmTarnwick::Button1Click()
@@ -305,7 +314,8 @@ void TfrmTarnwick::ShowScore()
 
 void TfrmTarnwick::tmrStatTimer()
 {
-    ui->lblStatus->clear();
+    // setText, not clear(): only setText tells a screen reader that the line changed.
+    ui->lblStatus->setText(QString());
     tmrStat->stop();
 }
 

@@ -59,7 +59,8 @@ private:
     void sgLetterGridSelectCell(int column, int row);
     void sgLetterGridDrawCell(QPainter* painter, int column, int row, const QRect& rect);
     void sgLetterGridDblClick();
-    void txtWordKeyPress(QKeyEvent* event);
+    /// True when the key was Enter, which submits the word and goes no further.
+    bool txtWordKeyPress(QKeyEvent* event);
     void Button1Click();
     void tmrCountDownTimer();
     void Button4Click();

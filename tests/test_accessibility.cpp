@@ -1,11 +1,133 @@
 #include "testsupport.h"
+#include "uAbout.h"
+#include "uGridWords.h"
+#include "uHighscore.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
+
+namespace {
+
+// The main window's tab order, as designed.
+const QStringList kTabOrder = {"txtWord",  "Button1",  "sgLetterGrid", "ListBox1", "btnGenerate", "btnShuffle",
+                               "Button3",  "Button2",  "chkSound",     "chkTimed", "Button4"};
+
+QString accessibleName(QWidget* widget)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->text(QAccessible::Name) : QStringLiteral("<no accessible interface>");
+}
+
+// What a reader should hear of a label: its text, without markup when it is rich text.
+QString spokenText(const QLabel* label)
+{
+    const bool rich = label->textFormat() == Qt::RichText
+                      || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    if (!rich)
+        return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
+}
+
+// Every label under @p top with text is heard as that text.
+void verifyLabelsReadTheirText(QWidget* top)
+{
+    for (QLabel* label : top->findChildren<QLabel*>()) {
+        if (label->text().isEmpty() && !label->pixmap().isNull())
+            continue;  // a picture: it keeps the name it was given
+        const QString heard = accessibleName(label);
+        QVERIFY2(heard == spokenText(label),
+                 qPrintable(QStringLiteral("%1 is heard as \"%2\"").arg(label->objectName(), heard)));
+    }
+}
+
+QString controlName(const QWidget* control)
+{
+    if (control->objectName().isEmpty())
+        if (auto* button = qobject_cast<const QAbstractButton*>(control))
+            return button->text().remove(u'&');  // a standard button of a button box
+    return control->objectName();
+}
+
+QWidget* control(const QWidget* top, const QString& name)
+{
+    for (QWidget* child : top->findChildren<QWidget*>())
+        if (controlName(child) == name)
+            return child;
+    qWarning("no control %s", qPrintable(name));
+    return nullptr;
+}
+
+QString focusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? controlName(focus) : QStringLiteral("<no focus>");
+}
+
+// Presses @p key at the focused control @p steps times; the names of the controls the focus visits.
+QStringList walk(int steps, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QStringList visited;
+    for (int i = 0; i < steps; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            break;
+        QTest::keyClick(focus, key, modifiers);
+        visited << focusName();
+    }
+    return visited;
+}
+
+// The controls a walk from @p start passed through, each once however many stops it holds.
+QStringList controlsVisited(const QString& start, const QStringList& visited)
+{
+    QStringList controls;
+    QString last = start;
+    for (const QString& name : visited) {
+        if (name != last)
+            controls << name;
+        last = name;
+    }
+    return controls;
+}
+
+QStringList rotated(const QStringList& order, qsizetype first)
+{
+    return order.mid(first) + order.mid(0, first);
+}
+
+QStringList reversed(QStringList list)
+{
+    std::reverse(list.begin(), list.end());
+    return list;
+}
+
+bool activate(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// The pixels of a cell's edge ring, where the focus frame goes.
+bool onRing(const QRect& cell, QPoint p)
+{
+    return cell.contains(p)
+           && (p.x() == cell.left() || p.x() == cell.right() || p.y() == cell.top() || p.y() == cell.bottom());
+}
+
+}  // namespace
 
 // What a screen reader and a keyboard player get.
 class TestAccessibility : public QObject {
@@ -23,12 +145,23 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("name");
+        // Controls without text of their own are named; the rest are heard by their text.
         const QList<QPair<QString, QString>> controls = {
-            {"lblScore", "Score"},        {"lblTimer", "Time remaining"}, {"txtWord", "Word"},
-            {"Button1", "Submit"},        {"sgLetterGrid", "Letter grid"}, {"ListBox1", "Found words"},
-            {"lblLongestWord", "Longest word"}, {"lblStatus", "Status"}, {"chkSound", "Play Sound"},
-            {"chkTimed", "Timed"},        {"btnGenerate", "Generate"},    {"btnShuffle", "Shuffle"},
-            {"Button3", "Scores"},        {"Button2", "About"},           {"Button4", "Stop"}};
+            {"txtWord", "Word"},
+            {"sgLetterGrid", "Letter grid"},
+            {"ListBox1", "Found words"},
+            {"lblScore", "Score: 0"},
+            {"lblTimer", "5:00 Minutes Remaining"},
+            {"lblLongestWord", "Longest Word"},
+            {"lblStatus", "Click Generate To Start A Game!"},
+            {"Button1", "Submit"},
+            {"chkSound", "Play Sound"},
+            {"chkTimed", "Timed"},
+            {"btnGenerate", "Generate"},
+            {"btnShuffle", "Shuffle"},
+            {"Button3", "Scores"},
+            {"Button2", "About"},
+            {"Button4", "Stop"}};
         for (const auto& [control, name] : controls)
             QTest::newRow(qPrintable(control)) << control << name;
     }
@@ -38,9 +171,143 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, name);
         WindowFixture f(false);
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(f.window->findChild<QWidget*>(control));
-        QVERIFY(iface);
-        QCOMPARE(iface->text(QAccessible::Name), name);
+        QCOMPARE(accessibleName(f.window->findChild<QWidget*>(control)), name);
+    }
+
+    void mainWindowIsAFrame()
+    {
+        WindowFixture f(false);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(f.window.get());
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), f.window->windowTitle());
+        QVERIFY(window->text(QAccessible::Name).startsWith(QStringLiteral("Tarnwick (")));
+        QVERIFY(window->indexOfChild(QAccessible::queryAccessibleInterface(f.grid())) >= 0);
+    }
+
+    void labelsReadTheirText_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("text");  // a pattern
+        QTest::newRow("score after a submission") << "accept" << "lblScore" << "Score: 30";
+        QTest::newRow("new longest word") << "accept" << "lblLongestWord" << "Longest Word: [A-Z]{3}";
+        QTest::newRow("clock tick") << "tick" << "lblTimer" << "4:59";
+        QTest::newRow("refusal: too short") << "short" << "lblStatus"
+                                            << "Only words 3 letters or longer are accepted";
+        QTest::newRow("refusal: already found") << "again" << "lblStatus" << "You have already entered that word!";
+        QTest::newRow("status line cleared") << "clear" << "lblStatus" << "";
+    }
+
+    // Fault guarded: fixed accessible names hid the score, clock and status from screen readers.
+    void labelsReadTheirText()
+    {
+        QFETCH(QString, event);
+        QFETCH(QString, label);
+        QFETCH(QString, text);
+        WindowFixture f;
+        f.click("btnGenerate");
+        const QList<QPoint> path = f.findWordPath();
+        QVERIFY(!path.isEmpty());
+        auto accept = [&] {
+            for (QPoint c : path)
+                f.clickCell(c);
+            f.click("Button1");
+        };
+        if (event == "accept") {
+            accept();
+        } else if (event == "tick") {
+            auto* clock = f.child<QTimer>("tmrCountDown");
+            clock->stop();
+            QVERIFY(QMetaObject::invokeMethod(clock, "timeout"));  // one tick
+        } else if (event == "short") {
+            f.clickCell(path.first());
+            f.click("Button1");
+        } else if (event == "again") {
+            accept();
+            accept();
+        } else if (event == "clear") {
+            accept();
+            auto* status = f.child<QTimer>("tmrStat");
+            status->setInterval(1);
+            f.child<QLabel>("lblStatus")->setText("not yet cleared");
+            QTRY_VERIFY_WITH_TIMEOUT(!status->isActive(), 10000);
+        }
+        const QRegularExpression expected(QRegularExpression::anchoredPattern(text));
+        QVERIFY2(expected.match(f.text(qPrintable(label))).hasMatch(), qPrintable(f.text(qPrintable(label))));
+        QCOMPARE(accessibleName(f.child<QLabel>(qPrintable(label))), f.text(qPrintable(label)));
+        verifyLabelsReadTheirText(f.window.get());
+    }
+
+    void highscoreLabelsAfterAddEntry_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("score") << "lblScore" << "Score: 30" << "Score of the entry";
+        QTest::newRow("name") << "lblName" << "Name: Ann" << "Name of the entry";
+        QTest::newRow("longest word") << "lblLongestWord" << "Longest Word: CAT" << "Longest word of the entry";
+    }
+
+    void highscoreLabelsAfterAddEntry()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, text);
+        QFETCH(QString, description);
+        WindowFixture f(false);
+        TfrmHighscore dialog(*f.store, f.window.get());
+        dialog.AddEntry("30", "Ann", "CAT");
+        auto* shown = dialog.findChild<QLabel*>(label);
+        QCOMPARE(shown->text(), text);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(shown);
+        QCOMPARE(iface->text(QAccessible::Name), text);
+        QCOMPARE(iface->text(QAccessible::Description), description);
+        QCOMPARE(accessibleName(dialog.findChild<QWidget*>("lvHighscores")), QStringLiteral("High scores"));
+        verifyLabelsReadTheirText(&dialog);
+    }
+
+    void aboutIsHeard_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QStringList>("heard");
+        QTest::newRow("name") << "Label1" << QStringList{"Tarnwick"};
+        QTest::newRow("version") << "lblVersion" << QStringList{"Version 1.0.0.22"};
+        QTest::newRow("notice") << "JvHTLabel1"
+                                << QStringList{"This is a very simple word finding game, it has a quite",
+                                               "Names are not supported for the most part."};
+        QTest::newRow("rules") << "JvHTLabel2"
+                               << QStringList{"Rules of the game",
+                                              "generated 11x11 grid within the five minute deadline",
+                                              "Longer words are scored higher.",
+                                              "3 letter word = 10 points per letter",
+                                              "9 or more are scored at 40 points per letter"};
+        QTest::newRow("publisher") << "JvHTLabel3" << QStringList{"About Pellory"};
+    }
+
+    void aboutIsHeard()
+    {
+        QFETCH(QString, label);
+        QFETCH(QStringList, heard);
+        TfrmAbout dialog(nullptr);
+        auto* shown = dialog.findChild<QLabel*>(label);
+        QVERIFY(shown);
+        const QString name = accessibleName(shown);
+        QCOMPARE(name, spokenText(shown));
+        QVERIFY2(!name.contains(u'<'), qPrintable(name));  // no markup read aloud
+        for (const QString& line : heard)
+            QVERIFY2(name.contains(line), qPrintable(line));
+        verifyLabelsReadTheirText(&dialog);
+    }
+
+    void gridWordsSummaryIsHeard()
+    {
+        tarnwick::GridWords words;
+        words.words = {{"CAT", 30, {{0, 0}, {0, 1}, {0, 2}}}, {"DOGS", 60, {{1, 0}, {1, 1}, {1, 2}, {1, 3}}}};
+        words.maxScore = 90;
+        TfrmGridWords dialog(words, {"CAT"}, nullptr);
+        auto* summary = dialog.findChild<QLabel*>("lblSummary");
+        QVERIFY2(summary->text().startsWith(QStringLiteral("Found 1 of 2")), qPrintable(summary->text()));
+        QCOMPARE(accessibleName(summary), summary->text());
+        verifyLabelsReadTheirText(&dialog);
     }
 
     void gridCellsTellLetterPlaceAndPick()
@@ -78,6 +345,183 @@ private slots:
         QCOMPARE(focus->text(QAccessible::Name), f.letter({1, 1}));
         QVERIFY(focus->state().focused);
         QVERIFY(focus->text(QAccessible::Description).startsWith(QStringLiteral("column 2, row 2")));
+    }
+
+    void tabWalksTheDesignOrder_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<QString>("start");
+        for (bool playing : {true, false}) {
+            for (const QString& control : kTabOrder) {
+                if (!playing && control == "sgLetterGrid")
+                    continue;  // disabled before the first game
+                QTest::newRow(qPrintable((playing ? "playing, from " : "before a game, from ") + control))
+                    << playing << control;
+            }
+        }
+    }
+
+    // Fault guarded: Tab in the word box moved the focus twice (to the grid, not Submit).
+    void tabWalksTheDesignOrder()
+    {
+        QFETCH(bool, playing);
+        QFETCH(QString, start);
+        WindowFixture f;
+        QVERIFY(activate(f.window.get()));
+        if (playing)
+            f.click("btnGenerate");
+        QStringList order = kTabOrder;
+        if (!playing)
+            order.removeOne("sgLetterGrid");
+        f.window->findChild<QWidget*>(start)->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(focusName(), start);
+
+        const qsizetype first = order.indexOf(start);
+        const QStringList forward = rotated(order, first + 1);
+        QCOMPARE(walk(int(order.size()), Qt::Key_Tab), forward);
+        QCOMPARE(focusName(), start);
+        const QStringList backward = reversed(rotated(order, first));
+        QCOMPARE(walk(int(order.size()), Qt::Key_Backtab, Qt::ShiftModifier), backward);
+        QCOMPARE(focusName(), start);
+        // Shift+Tab as a plain Tab with Shift held goes the same way.
+        QCOMPARE(walk(1, Qt::Key_Tab, Qt::ShiftModifier), backward.mid(0, 1));
+        QCOMPARE(f.text("txtWord"), QString());  // Tab typed nothing
+    }
+
+    void enterInTheWordBoxSubmitsAndStops()
+    {
+        WindowFixture f;
+        QVERIFY(activate(f.window.get()));
+        f.click("btnGenerate");
+        for (QPoint c : f.findWordPath())
+            f.clickCell(c);
+        auto* box = f.child<QLineEdit>("txtWord");
+        box->setFocus();
+        const QString word = box->text();
+        // A key the word box lets go of reaches its window; Enter must not.
+        struct KeysSeen : QObject {
+            QList<int> keys;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::KeyPress)
+                    keys << static_cast<QKeyEvent*>(event)->key();
+                return false;
+            }
+        } seen;
+        f.window->installEventFilter(&seen);
+        QTest::keyClick(box, Qt::Key_Return);
+        f.window->removeEventFilter(&seen);
+        QCOMPARE(f.child<QListWidget>("ListBox1")->count(), 1);
+        QCOMPARE(f.child<QListWidget>("ListBox1")->item(0)->text(), word);
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(focusName(), QStringLiteral("txtWord"));
+        QCOMPARE(seen.keys, QList<int>());
+    }
+
+    void dialogsTabOneStepAtATime_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<int>("stops");
+        QTest::newRow("high scores") << "highscore" << QStringList{"lvHighscores", "Button1", "btnOK"} << 3;
+        // The notice's mail link is a stop of its own inside its label.
+        QTest::newRow("about") << "about" << QStringList{"qt_tabwidget_tabbar", "JvHTLabel1", "btnOK"} << 4;
+        QTest::newRow("words on the grid") << "gridwords" << QStringList{"lvLengths", "lvWords", "Close"} << 3;
+    }
+
+    void dialogsTabOneStepAtATime()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QStringList, order);
+        QFETCH(int, stops);
+        WindowFixture f(false);
+        std::unique_ptr<QDialog> shown;
+        if (dialog == "highscore") {
+            shown = std::make_unique<TfrmHighscore>(*f.store, nullptr);
+        } else if (dialog == "about") {
+            shown = std::make_unique<TfrmAbout>(nullptr);
+        } else {
+            tarnwick::GridWords words;
+            words.words = {{"CAT", 30, {{0, 0}, {0, 1}, {0, 2}}}};
+            words.maxScore = 30;
+            shown = std::make_unique<TfrmGridWords>(words, std::vector<std::string>{}, nullptr);
+        }
+        QVERIFY(activate(shown.get()));
+        for (qsizetype first = 0; first < order.size(); ++first) {
+            QWidget* start = control(shown.get(), order[first]);
+            QVERIFY(start);
+            start->setFocus(Qt::OtherFocusReason);
+            QCOMPARE(controlsVisited(order[first], walk(stops, Qt::Key_Tab)), rotated(order, first + 1));
+            QCOMPARE(controlsVisited(order[first], walk(stops, Qt::Key_Backtab, Qt::ShiftModifier)),
+                     reversed(rotated(order, first)));
+        }
+    }
+
+    void focusFrame_data()
+    {
+        QTest::addColumn<QPoint>("pick");
+        QTest::addColumn<QPoint>("current");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("letter");
+        const QColor white(Qt::white), grey(128, 128, 128), red(255, 0, 0), black(Qt::black);
+        QTest::newRow("white cell, its letter red") << QPoint(4, 6) << QPoint(4, 6) << white << red;
+        QTest::newRow("grey cell, its letter red") << QPoint(3, 5) << QPoint(3, 5) << grey << red;
+        QTest::newRow("white cell, black letter") << QPoint(0, 0) << QPoint(8, 2) << white << black;
+        QTest::newRow("grey cell, black letter") << QPoint(0, 0) << QPoint(9, 9) << grey << black;
+        QTest::newRow("corner cell") << QPoint(9, 9) << QPoint(10, 10) << white << red;
+    }
+
+    // The frame shows the keyboard player the current cell and changes nothing else.
+    void focusFrame()
+    {
+        QFETCH(QPoint, pick);
+        QFETCH(QPoint, current);
+        QFETCH(QColor, background);
+        QFETCH(QColor, letter);
+        WindowFixture f;
+        QVERIFY(activate(f.window.get()));
+        f.click("btnGenerate");
+        f.grid()->setCells(QString(121, u'M'));  // a wide letter in every cell
+        f.child<QLineEdit>("txtWord")->setFocus();
+        f.grid()->selectCellAt(pick.x(), pick.y());
+        f.grid()->selectCellAt(current.x(), current.y());  // a refused pick still moves the current cell
+        QCOMPARE(QPoint(f.grid()->currentColumn(), f.grid()->currentRow()), current);
+
+        const QImage unfocused = f.grid()->grab().toImage();
+        f.grid()->setFocus(Qt::TabFocusReason);
+        QVERIFY(f.grid()->hasFocus());
+        const QImage focused = f.grid()->grab().toImage();
+        f.child<QLineEdit>("txtWord")->setFocus(Qt::TabFocusReason);
+        const QImage left = f.grid()->grab().toImage();
+        QCOMPARE(left, unfocused);  // nothing stays behind once the focus goes
+
+        const QRect r = f.grid()->cellRect(current.x(), current.y());
+        int dots = 0;
+        for (int y = 0; y < focused.height(); ++y) {
+            for (int x = 0; x < focused.width(); ++x) {
+                const QColor before = unfocused.pixelColor(x, y);
+                const QColor after = focused.pixelColor(x, y);
+                if (!onRing(r, {x, y})) {
+                    if (after != before)
+                        QFAIL(qPrintable(QStringLiteral("pixel %1,%2 changed off the frame").arg(x).arg(y)));
+                    continue;
+                }
+                if (after != before) {
+                    QCOMPARE(after, QColor(Qt::black));
+                    ++dots;
+                }
+            }
+        }
+        // A dotted ring: about every other pixel of its 96, less where the letter's ink lies.
+        QVERIFY2(dots >= 36 && dots <= 48, qPrintable(QString::number(dots)));
+        // Inside the ring the cell is as painted: its background, and its letter in its colour.
+        const QRect inside = r.adjusted(1, 1, -1, -1);
+        QCOMPARE(focused.pixelColor(inside.bottomRight()), background);
+        bool letterSeen = false;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                letterSeen = letterSeen || focused.pixelColor(x, y) == letter;
+        QVERIFY(letterSeen);
     }
 
     void accelerators_data()
