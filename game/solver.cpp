@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace tarnwick {
 
@@ -44,6 +45,23 @@ int LowestBit(CellSet s)
 }
 
 Cell CellOf(int bit) { return {bit % kGridSize, bit / kGridSize}; }
+
+// Words in alphabetical order, ranked by points and totalled.
+GridWords Ranked(std::vector<GridWord> words)
+{
+    GridWords result;
+    result.words = std::move(words);
+    std::stable_sort(result.words.begin(), result.words.end(),
+                     [](const GridWord& a, const GridWord& b) { return a.points > b.points; });
+    for (const GridWord& w : result.words) {
+        result.maxScore += w.points;
+        if (w.found) {
+            ++result.foundCount;
+            result.foundPoints += w.points;
+        }
+    }
+    return result;
+}
 
 struct Walk {
     std::array<CellSet, 26> letterCells{};
@@ -145,13 +163,40 @@ GridWords Solver::Solve(std::string_view cells, std::string_view letterPool) con
     };
     visit(visit, 0);
 
-    GridWords result;
-    result.words = std::move(walk.found);
-    std::stable_sort(result.words.begin(), result.words.end(),
-                     [](const GridWord& a, const GridWord& b) { return a.points > b.points; });
-    for (const GridWord& w : result.words)
-        result.maxScore += w.points;
-    return result;
+    return Ranked(std::move(walk.found));
+}
+
+GridWords Solver::SolveGame(const Game& game) const
+{
+    std::map<std::string, GridWord> byWord;
+    const std::vector<std::string>& arrangements = game.Arrangements();
+    for (std::size_t i = 0; i < arrangements.size(); ++i) {
+        const bool shownNow = i + 1 == arrangements.size();
+        GridWords solved = Solve(arrangements[i], game.LetterPool());
+        for (GridWord& w : solved.words) {
+            // A path is only worth showing on the letters the player sees.
+            if (!shownNow)
+                w.path.clear();
+            const auto listed = byWord.find(w.word);
+            if (listed == byWord.end()) {
+                std::string key = w.word;
+                byWord.emplace(std::move(key), std::move(w));
+            } else if (shownNow) {
+                listed->second.path = std::move(w.path);
+            }
+        }
+    }
+    for (const std::string& word : game.FoundWords()) {
+        GridWord& w = byWord[word];
+        w.word = word;
+        w.points = WordPoints(word.size());
+        w.found = true;
+    }
+    std::vector<GridWord> words;
+    words.reserve(byWord.size());
+    for (auto& entry : byWord)
+        words.push_back(std::move(entry.second));
+    return Ranked(std::move(words));
 }
 
 }  // namespace tarnwick
