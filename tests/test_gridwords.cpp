@@ -5,8 +5,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QListWidget>
 #include <QMenu>
+#include <QPixmap>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -213,6 +215,52 @@ private slots:
         QCOMPARE(marked, found);
         QVERIFY(!words.isEmpty());
         QCOMPARE(spelled, words);
+    }
+
+    // Fault guarded: the step numbers were painted over the letters they number.
+    void pathLeavesEveryLetterAsDrawn()
+    {
+        WindowFixture f;
+        f.click("btnGenerate");
+        TLetterGrid* grid = f.grid();
+        // Wide letters, and a walk long enough for two-digit steps that comes back to a cell.
+        QString letters;
+        const QString wide = QStringLiteral("WMQGOHNDAK");
+        for (int i = 0; i < TLetterGrid::kCells * TLetterGrid::kCells; ++i)
+            letters += wide[i % wide.size()];
+        grid->setCells(letters);
+        const QList<QPoint> path{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6},
+                                 {7, 7}, {8, 8}, {9, 9}, {10, 10}, {10, 9}, {9, 9}, {9, 10}};
+        grid->setPath({});
+        const QImage plain = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        grid->setPath(path);
+        const QImage shown = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), plain.size());
+
+        int covered = 0;
+        int inkPixels = 0;
+        for (int column = 0; column < TLetterGrid::kCells; ++column) {
+            for (int row = 0; row < TLetterGrid::kCells; ++row) {
+                const QRect cell = grid->cellRect(column, row);
+                const QRgb background = plain.pixel(cell.bottomRight());
+                for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                    for (int x = cell.left(); x <= cell.right(); ++x) {
+                        if (plain.pixel(x, y) == background)
+                            continue;
+                        ++inkPixels;
+                        covered += shown.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
+                    }
+                }
+            }
+        }
+        QVERIFY(inkPixels > 1000);
+        QCOMPARE(covered, 0);
+        // And the path does show: in the lines round its first cell, and on its number's crossing.
+        const QRect start = grid->cellRect(0, 0);
+        QVERIFY(shown.pixel(start.right() + 2, start.center().y()) != plain.pixel(start.right() + 2, start.center().y()));
+        QVERIFY(shown.pixel(start.right() + 4, start.bottom() + 4) != plain.pixel(start.right() + 4, start.bottom() + 4));
+        grid->setPath({});
+        QCOMPARE(grid->grab().toImage().convertToFormat(QImage::Format_RGB32), plain);
     }
 
     void contextMenuOnTheGrid()
