@@ -60,6 +60,9 @@ private:
     };
 
     void Insert(std::string_view word);
+    /// The words of one layout, alphabetically; paths only when asked for.
+    [[nodiscard]] std::vector<GridWord> FindWords(std::string_view cells, std::string_view letterPool,
+                                                  bool withPaths) const;
 
     std::vector<Node> nodes_;
 };
