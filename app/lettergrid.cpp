@@ -3,10 +3,14 @@
 #include "lettergridaccessible.h"
 
 #include <QAccessible>
+#include <QHash>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMap>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 constexpr int kPitch = TLetterGrid::kCellPixels + TLetterGrid::kLinePixels;
@@ -102,6 +106,16 @@ void TLetterGrid::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), kLineColour);
+    paintCells(painter);
+    if (hasFocus())
+        paintFocusFrame(painter);
+    if (!path_.isEmpty())
+        paintPath(painter);
+}
+
+// Each cell as its owner paints it, clipped to the cell.
+void TLetterGrid::paintCells(QPainter& painter)
+{
     for (int column = 0; column < kCells; ++column) {
         for (int row = 0; row < kCells; ++row) {
             const QRect r = cellRect(column, row);
@@ -111,10 +125,6 @@ void TLetterGrid::paintEvent(QPaintEvent*)
             painter.restore();
         }
     }
-    if (hasFocus())
-        paintFocusFrame(painter);
-    if (!path_.isEmpty())
-        paintPath(painter);
 }
 
 // A dotted ring of alternate pixels on the current cell's edge, as a focused item view
@@ -133,31 +143,124 @@ void TLetterGrid::paintFocusFrame(QPainter& painter) const
     painter.restore();
 }
 
-void TLetterGrid::paintPath(QPainter& painter) const
+namespace {
+
+QRect DevicePixels(const QRect& r, qreal ratio)
 {
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPolygonF line;
-    for (const QPoint& cell : path_)
-        line << QRectF(cellRect(cell.x(), cell.y())).center();
-    painter.setPen(QPen(QColor(0, 90, 200, 150), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(line);
-    QFont small = font();
-    small.setPixelSize(9);
-    small.setBold(false);
-    painter.setFont(small);
-    // Each cell's step numbers in its lower right corner; a cell visited twice shows both.
-    QMap<QPair<int, int>, QStringList> steps;
-    for (qsizetype i = 0; i < path_.size(); ++i)
-        steps[{path_[i].x(), path_[i].y()}] << QString::number(i + 1);
-    for (auto it = steps.cbegin(); it != steps.cend(); ++it) {
-        const QRect r = cellRect(it.key().first, it.key().second);
-        const QString text = it.value().join(u',');
-        const int width = painter.fontMetrics().horizontalAdvance(text) + 4;
-        const QRect badge(r.right() + 1 - width, r.bottom() - 10, width, 11);
-        painter.fillRect(badge, QColor(0, 90, 200));
-        painter.setPen(Qt::white);
-        painter.drawText(badge, Qt::AlignCenter, text);
+    return QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect();
+}
+
+// The colour most of a cell's edge pixels have: its background, whatever its letter touches.
+QRgb Background(const QImage& image, const QRect& cell)
+{
+    QHash<QRgb, int> counts;
+    for (int x = cell.left(); x <= cell.right(); ++x) {
+        ++counts[image.pixel(x, cell.top())];
+        ++counts[image.pixel(x, cell.bottom())];
     }
+    for (int y = cell.top() + 1; y < cell.bottom(); ++y) {
+        ++counts[image.pixel(cell.left(), y)];
+        ++counts[image.pixel(cell.right(), y)];
+    }
+    QRgb most = 0;
+    int mostCount = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > mostCount) {
+            most = it.key();
+            mostCount = it.value();
+        }
+    }
+    return most;
+}
+
+// Makes @p layer clear wherever a cell of @p cells differs from its background, and one pixel
+// round it, so whatever the layer holds leaves each letter as it was drawn.
+void ClearOverLetters(QImage& layer, const QImage& cells, const QList<QRect>& cellRects)
+{
+    const QRect all = layer.rect();
+    for (const QRect& cell : cellRects) {
+        const QRgb background = Background(cells, cell);
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(cells.constScanLine(y));
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                if (line[x] == background)
+                    continue;
+                const QRect halo = QRect(x - 1, y - 1, 3, 3) & all;
+                for (int hy = halo.top(); hy <= halo.bottom(); ++hy) {
+                    auto* target = reinterpret_cast<QRgb*>(layer.scanLine(hy));
+                    std::fill(target + halo.left(), target + halo.right() + 1, QRgb(0));
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// The path is drawn on a layer of its own and shown only where no letter is: the cells are
+// outlined in the lines between them, the walk runs behind the letters, and each step
+// number sits on the crossing of lines below and right of its cell.
+void TLetterGrid::paintPath(QPainter& painter)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    QImage cells(pixels, QImage::Format_ARGB32_Premultiplied);
+    cells.setDevicePixelRatio(ratio);
+    cells.fill(kLineColour);
+    {
+        QPainter cellPainter(&cells);
+        paintCells(cellPainter);
+    }
+    QList<QRect> cellRects;
+    for (int column = 0; column < kCells; ++column) {
+        for (int row = 0; row < kCells; ++row)
+            cellRects << (DevicePixels(cellRect(column, row), ratio) & cells.rect());
+    }
+
+    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        const QColor ink(0, 90, 200);
+        QPainter overlay(&layer);
+        overlay.setRenderHint(QPainter::Antialiasing);
+        QPolygonF line;
+        for (const QPoint& cell : path_)
+            line << QRectF(cellRect(cell.x(), cell.y())).center();
+        overlay.setPen(QPen(QColor(0, 90, 200, 150), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        overlay.drawPolyline(line);
+        // Half in the line round the cell, half on the cell's own edge, which letters keep clear of.
+        overlay.setPen(QPen(ink, 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        overlay.setBrush(Qt::NoBrush);
+        for (const QPoint& cell : path_)
+            overlay.drawRect(QRectF(cellRect(cell.x(), cell.y())));
+
+        QFont small = font();
+        small.setPixelSize(9);
+        small.setBold(true);
+        overlay.setFont(small);
+        // A cell visited twice shows both its steps.
+        QMap<QPair<int, int>, QStringList> steps;
+        for (qsizetype i = 0; i < path_.size(); ++i)
+            steps[{path_[i].x(), path_[i].y()}] << QString::number(i + 1);
+        const QRect inside = rect();
+        for (auto it = steps.cbegin(); it != steps.cend(); ++it) {
+            const QRect r = cellRect(it.key().first, it.key().second);
+            const QString text = it.value().join(u',');
+            const int width = overlay.fontMetrics().horizontalAdvance(text) + 4;
+            const QPoint crossing(r.right() + 1 + kLinePixels / 2, r.bottom() + 1 + kLinePixels / 2);
+            QRect badge(0, 0, width, 11);
+            badge.moveCenter(crossing);
+            // The last column and row have their crossing on the widget's edge.
+            badge.moveRight(std::min(badge.right(), inside.right()));
+            badge.moveBottom(std::min(badge.bottom(), inside.bottom()));
+            overlay.fillRect(badge, ink);
+            overlay.setPen(Qt::white);
+            overlay.drawText(badge, Qt::AlignCenter, text);
+        }
+    }
+    ClearOverLetters(layer, cells, cellRects);
+    painter.drawImage(QPoint(0, 0), layer);
 }
 
 void TLetterGrid::mousePressEvent(QMouseEvent* event)

@@ -37,7 +37,7 @@ public:
     /// The cell under @p point, or (-1, -1) outside the cells.
     [[nodiscard]] QPoint cellAt(QPoint point) const;
 
-    /// A walk to show over the letters, as numbered cells joined by a line; empty for none.
+    /// A walk to show round the letters, as outlined and numbered cells joined by a line; empty for none.
     void setPath(const QList<QPoint>& cells);
     [[nodiscard]] const QList<QPoint>& path() const { return path_; }
 
@@ -60,8 +60,9 @@ protected:
 
 private:
     void announceCurrentCell();
+    void paintCells(QPainter& painter);
     void paintFocusFrame(QPainter& painter) const;
-    void paintPath(QPainter& painter) const;
+    void paintPath(QPainter& painter);
 
     QString cells_;
     QList<QPoint> path_;

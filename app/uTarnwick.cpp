@@ -399,6 +399,11 @@ void TfrmTarnwick::UpdateGridWordsAction()
     // Only once a game is over (letters on a grid the ending disabled): during play,
     // paused or not, the list would give the words away.
     actGridWords->setEnabled(!ui->sgLetterGrid->isEnabled() && !Game.Cells().empty());
+    const QString hint = actGridWords->isEnabled()
+        ? QStringLiteral("Right-click or press F3 to see the words the grid held")
+        : QString();
+    ui->sgLetterGrid->setToolTip(hint);
+    ui->ListBox1->setToolTip(hint);
 }
 
 void TfrmTarnwick::ShowGridWords()
@@ -408,7 +413,7 @@ void TfrmTarnwick::ShowGridWords()
         return;
     if (!solver_)
         solver_ = std::make_unique<tarnwick::Solver>(Dictionary);
-    TfrmGridWords dialog(solver_->Solve(Game.Cells(), Game.LetterPool()), Game.FoundWords(), this);
+    TfrmGridWords dialog(solver_->SolveGame(Game), this);
     connect(&dialog, &TfrmGridWords::pathShown, ui->sgLetterGrid, &TLetterGrid::setPath);
     // Beside the window, where it leaves the grid and its paths in sight, if the screen has room.
     dialog.adjustSize();

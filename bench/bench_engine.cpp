@@ -1,4 +1,4 @@
-// The engine's costs: the word list, a submission, Generate, Shuffle and the grid solver.
+// The engine's costs: the word list, a submission, Generate, Shuffle, the grid solver and a game's review.
 #include "dictionary.h"
 #include "game.h"
 #include "solver.h"
@@ -156,6 +156,29 @@ void SolveGrid(benchmark::State& state)
     state.counters["words_per_grid"] = double(words) / double(state.iterations());
 }
 BENCHMARK(SolveGrid)->Unit(benchmark::kMicrosecond);
+
+// The review after a game with two Shuffles: three layouts of one pool, solved and merged.
+// The time is for the whole game; per layout it is a third of it.
+void SolveGameOfThreeLayouts(benchmark::State& state)
+{
+    const Solver solver(Loaded());
+    RandomEngine random(2026);
+    std::vector<Game> games(10);
+    for (Game& g : games) {
+        g.Generate(random);
+        g.Shuffle(random);
+        g.Shuffle(random);
+    }
+    std::size_t i = 0;
+    std::size_t words = 0;
+    for (auto _ : state) {
+        const GridWords result = solver.SolveGame(games[i++ % games.size()]);
+        words += result.words.size();
+    }
+    state.counters["layouts"] = 3;
+    state.counters["words_per_game"] = double(words) / double(state.iterations());
+}
+BENCHMARK(SolveGameOfThreeLayouts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

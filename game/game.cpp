@@ -13,6 +13,7 @@ void Game::Start(std::string letters)
     lastCell_ = kNoCell;
     letterPool_ = std::move(letters);
     cells_ = letterPool_;
+    arrangements_.assign(1, cells_);
     score_ = 0;
     foundWords_.clear();
     longestWord_.clear();
@@ -22,7 +23,16 @@ void Game::Shuffle(RandomEngine& random)
 {
     if (letterPool_.empty())
         return;
-    cells_ = LayRowByRow(ShuffleLetters(letterPool_, random));
+    Rearrange(LayRowByRow(ShuffleLetters(letterPool_, random)));
+}
+
+void Game::Rearrange(std::string cells)
+{
+    if (letterPool_.empty())
+        return;
+    cells_ = std::move(cells);
+    // Words accepted on this layout stay the game's after the next Shuffle, so the review needs it.
+    arrangements_.push_back(cells_);
 }
 
 bool Game::Pick(Cell cell)

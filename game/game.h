@@ -26,6 +26,11 @@ public:
     /// the score and the clock stay; before the first game nothing changes.
     void Shuffle(RandomEngine& random);
 
+    /// Shows the pool's letters in the given layout, column by column, as a
+    /// Shuffle would; before the first game nothing changes.
+    /// @pre cells is a permutation of LetterPool()
+    void Rearrange(std::string cells);
+
     /// Takes @p cell as the next letter if the picking rule allows it.
     /// @return whether it was taken.
     bool Pick(Cell cell);
@@ -49,6 +54,9 @@ public:
     [[nodiscard]] const std::string& Cells() const { return cells_; }
     /// The letters as generated, column by column; empty before the first game.
     [[nodiscard]] const std::string& LetterPool() const { return letterPool_; }
+    /// Every layout this game has shown, column-major, oldest first: the letters
+    /// as generated, then one for each Shuffle; the last is Cells(). Empty before the first game.
+    [[nodiscard]] const std::vector<std::string>& Arrangements() const { return arrangements_; }
     [[nodiscard]] Cell LastCell() const { return lastCell_; }
     [[nodiscard]] int Score() const { return score_; }
     [[nodiscard]] int SecondsLeft() const { return secondsLeft_; }
@@ -59,6 +67,7 @@ public:
 private:
     std::string cells_;
     std::string letterPool_;
+    std::vector<std::string> arrangements_;
     std::vector<std::string> foundWords_;
     std::string longestWord_;
     int secondsLeft_ = 0;

@@ -45,6 +45,47 @@ int LowestBit(CellSet s)
 
 Cell CellOf(int bit) { return {bit % kGridSize, bit / kGridSize}; }
 
+// Both lists' words, each once, alphabetically. @pre each list alphabetical, each word once.
+// A word in both is found if either says so, and keeps whichever path is given.
+std::vector<GridWord> Union(std::vector<GridWord> a, std::vector<GridWord> b)
+{
+    std::vector<GridWord> out;
+    out.reserve(a.size() + b.size());
+    auto i = a.begin();
+    auto j = b.begin();
+    while (i != a.end() || j != b.end()) {
+        if (j == b.end() || (i != a.end() && i->word < j->word)) {
+            out.push_back(std::move(*i++));
+        } else if (i == a.end() || j->word < i->word) {
+            out.push_back(std::move(*j++));
+        } else {
+            out.push_back(std::move(*i++));
+            out.back().found = out.back().found || j->found;
+            if (out.back().path.empty())
+                out.back().path = std::move(j->path);
+            ++j;
+        }
+    }
+    return out;
+}
+
+// Words in alphabetical order, ranked by points and totalled.
+GridWords Ranked(std::vector<GridWord> words)
+{
+    GridWords result;
+    result.words = std::move(words);
+    std::stable_sort(result.words.begin(), result.words.end(),
+                     [](const GridWord& a, const GridWord& b) { return a.points > b.points; });
+    for (const GridWord& w : result.words) {
+        result.maxScore += w.points;
+        if (w.found) {
+            ++result.foundCount;
+            result.foundPoints += w.points;
+        }
+    }
+    return result;
+}
+
 struct Walk {
     std::array<CellSet, 26> letterCells{};
     std::array<int, 26> available{};
@@ -107,6 +148,11 @@ void Solver::Insert(std::string_view word)
 
 GridWords Solver::Solve(std::string_view cells, std::string_view letterPool) const
 {
+    return Ranked(FindWords(cells, letterPool, true));
+}
+
+std::vector<GridWord> Solver::FindWords(std::string_view cells, std::string_view letterPool, bool withPaths) const
+{
     Walk walk;
     for (int column = 0; column < kGridSize; ++column) {
         for (int row = 0; row < kGridSize; ++row) {
@@ -135,8 +181,10 @@ GridWords Solver::Solve(std::string_view cells, std::string_view letterPool) con
             ++walk.used[letter];
             walk.reach.push_back(reach);
             walk.prefix.push_back(char(node.letter - 'a' + 'A'));
-            if (node.isWord)
-                walk.found.push_back({walk.prefix, WordPoints(walk.prefix.size()), walk.Path()});
+            if (node.isWord) {
+                walk.found.push_back({walk.prefix, WordPoints(walk.prefix.size()),
+                                      withPaths ? walk.Path() : std::vector<Cell>{}});
+            }
             self(self, n);
             walk.prefix.pop_back();
             walk.reach.pop_back();
@@ -144,14 +192,27 @@ GridWords Solver::Solve(std::string_view cells, std::string_view letterPool) con
         }
     };
     visit(visit, 0);
+    return std::move(walk.found);
+}
 
-    GridWords result;
-    result.words = std::move(walk.found);
-    std::stable_sort(result.words.begin(), result.words.end(),
-                     [](const GridWord& a, const GridWord& b) { return a.points > b.points; });
-    for (const GridWord& w : result.words)
-        result.maxScore += w.points;
-    return result;
+GridWords Solver::SolveGame(const Game& game) const
+{
+    std::vector<GridWord> words;
+    const std::vector<std::string>& arrangements = game.Arrangements();
+    for (std::size_t i = 0; i < arrangements.size(); ++i) {
+        // A path is only worth showing on the letters the player sees.
+        const bool shownNow = i + 1 == arrangements.size();
+        words = Union(std::move(words), FindWords(arrangements[i], game.LetterPool(), shownNow));
+    }
+    std::vector<std::string> accepted = game.FoundWords();
+    std::sort(accepted.begin(), accepted.end());
+    std::vector<GridWord> found;
+    found.reserve(accepted.size());
+    for (std::string& word : accepted) {
+        const int points = WordPoints(word.size());
+        found.push_back({std::move(word), points, {}, true});
+    }
+    return Ranked(Union(std::move(words), std::move(found)));
 }
 
 }  // namespace tarnwick

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dictionary.h"
+#include "game.h"
 #include "grid.h"
 
 #include <cstdint>
@@ -14,12 +15,17 @@ namespace tarnwick {
 struct GridWord {
     std::string word;        ///< upper case
     int points = 0;
-    std::vector<Cell> path;  ///< one walk that spells it, by the picking rule
+    /// One walk that spells it, by the picking rule. For a whole game: on the
+    /// letters now shown, and empty when only an earlier layout (or none) held it.
+    std::vector<Cell> path;
+    bool found = false;  ///< accepted in the game (whole games only)
 };
 
 struct GridWords {
     std::vector<GridWord> words;  ///< by points, most first, then alphabetically
     int maxScore = 0;             ///< every word found once
+    int foundCount = 0;           ///< the words accepted in the game
+    int foundPoints = 0;          ///< what they scored: the game's score
 };
 
 /// Finds every word of a grid: words of three letters or more from the
@@ -38,6 +44,11 @@ public:
     /// @pre cells.size() == kCellCount
     [[nodiscard]] GridWords Solve(std::string_view cells, std::string_view letterPool) const;
 
+    /// Every word of a whole game: the words of each layout it has shown (see
+    /// Game::Arrangements), against its pool, and every word it accepted, even
+    /// one built across a Shuffle that no layout holds. Each is listed once.
+    [[nodiscard]] GridWords SolveGame(const Game& game) const;
+
     [[nodiscard]] std::size_t TrieNodes() const { return nodes_.size(); }
 
 private:
@@ -49,6 +60,9 @@ private:
     };
 
     void Insert(std::string_view word);
+    /// The words of one layout, alphabetically; paths only when asked for.
+    [[nodiscard]] std::vector<GridWord> FindWords(std::string_view cells, std::string_view letterPool,
+                                                  bool withPaths) const;
 
     std::vector<Node> nodes_;
 };

@@ -5,21 +5,9 @@
 
 #include <QHeaderView>
 
-#include <algorithm>
 #include <map>
-#include <set>
 
-namespace {
-
-std::set<std::string> FoundSet(const std::vector<std::string>& found)
-{
-    return {found.begin(), found.end()};
-}
-
-}  // namespace
-
-TfrmGridWords::TfrmGridWords(const tarnwick::GridWords& words, const std::vector<std::string>& found,
-                             QWidget* owner)
+TfrmGridWords::TfrmGridWords(const tarnwick::GridWords& words, QWidget* owner)
     : QDialog(owner)
     , ui(std::make_unique<Ui::TfrmGridWords>())
 {
@@ -29,24 +17,25 @@ TfrmGridWords::TfrmGridWords(const tarnwick::GridWords& words, const std::vector
     connect(ui->buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(ui->lvWords, &QTreeWidget::itemSelectionChanged, this, &TfrmGridWords::selectionChanged);
 
-    ui->lblSummary->setText(Summary(words, found));
+    ui->lblSummary->setText(Summary(words));
 
-    const std::set<std::string> foundWords = FoundSet(found);
     std::map<std::size_t, std::pair<int, int>> byLength;  // letters: found, possible
     QList<QTreeWidgetItem*> items;
+    QFont bold = ui->lvWords->font();
+    bold.setBold(true);
     for (const tarnwick::GridWord& w : words.words) {
-        const bool wasFound = foundWords.count(w.word) > 0;
         auto& [foundCount, possible] = byLength[w.word.size()];
         ++possible;
-        foundCount += wasFound ? 1 : 0;
+        foundCount += w.found ? 1 : 0;
+        const bool shownNow = !w.path.empty();
         auto* item = new QTreeWidgetItem({QString::fromStdString(w.word), QString::number(w.points),
-                                          wasFound ? QStringLiteral("\u2713") : QString()});
+                                          w.found ? QStringLiteral("\u2713") : QString(),
+                                          shownNow ? QStringLiteral("now") : QStringLiteral("earlier")});
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        if (wasFound) {
-            QFont bold = ui->lvWords->font();
-            bold.setBold(true);
+        if (w.found)
             item->setFont(0, bold);
-        }
+        if (!shownNow)
+            item->setToolTip(3, QStringLiteral("Not on the letters as they lie now: no path to show"));
         items.append(item);
         paths_.push_back(w.path);
     }
@@ -58,28 +47,20 @@ TfrmGridWords::TfrmGridWords(const tarnwick::GridWords& words, const std::vector
     }
     ui->lvWords->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     ui->lvWords->header()->setStretchLastSection(false);
-    ui->lvWords->setColumnWidth(1, 60);
-    ui->lvWords->setColumnWidth(2, 60);
+    ui->lvWords->setColumnWidth(1, 55);
+    ui->lvWords->setColumnWidth(2, 50);
+    ui->lvWords->setColumnWidth(3, 60);
     ui->lvLengths->header()->setSectionResizeMode(QHeaderView::Stretch);
 }
 
 TfrmGridWords::~TfrmGridWords() = default;
 
-QString TfrmGridWords::Summary(const tarnwick::GridWords& words, const std::vector<std::string>& found)
+QString TfrmGridWords::Summary(const tarnwick::GridWords& words)
 {
-    const std::set<std::string> foundWords = FoundSet(found);
-    int foundCount = 0;
-    int foundPoints = 0;
-    for (const tarnwick::GridWord& w : words.words) {
-        if (foundWords.count(w.word)) {
-            ++foundCount;
-            foundPoints += w.points;
-        }
-    }
     return QStringLiteral("Found %1 of %2 words, %3 of %4 points.")
-        .arg(foundCount)
+        .arg(words.foundCount)
         .arg(words.words.size())
-        .arg(foundPoints)
+        .arg(words.foundPoints)
         .arg(words.maxScore);
 }
 

@@ -7,24 +7,24 @@
 #include <QPoint>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace Ui {
 class TfrmGridWords;
 }
 
-/// After a game: every word the grid held, the ones the player found marked.
-/// Selecting a word asks, through pathShown, for its walk to be shown on the grid.
+/// After a game: every word its grids held (see Solver::SolveGame), the ones the
+/// player found marked, those only an earlier layout held marked "earlier".
+/// Selecting a word asks, through pathShown, for its walk on the grid now shown.
 class TfrmGridWords : public QDialog {
     Q_OBJECT
 
 public:
-    TfrmGridWords(const tarnwick::GridWords& words, const std::vector<std::string>& found, QWidget* owner);
+    TfrmGridWords(const tarnwick::GridWords& words, QWidget* owner);
     ~TfrmGridWords() override;
 
-    /// "Found N of M words, X of Y points." for the words of this grid.
-    static QString Summary(const tarnwick::GridWords& words, const std::vector<std::string>& found);
+    /// "Found N of M words, P of Q points.": the game's words and score against all its grids held.
+    static QString Summary(const tarnwick::GridWords& words);
 
 signals:
     /// Cells as (column, row); empty when no word is selected.

@@ -301,9 +301,11 @@ private slots:
     void gridWordsSummaryIsHeard()
     {
         tarnwick::GridWords words;
-        words.words = {{"CAT", 30, {{0, 0}, {0, 1}, {0, 2}}}, {"DOGS", 60, {{1, 0}, {1, 1}, {1, 2}, {1, 3}}}};
+        words.words = {{"CAT", 30, {{0, 0}, {0, 1}, {0, 2}}, true}, {"DOGS", 60, {{1, 0}, {1, 1}, {1, 2}, {1, 3}}}};
         words.maxScore = 90;
-        TfrmGridWords dialog(words, {"CAT"}, nullptr);
+        words.foundCount = 1;
+        words.foundPoints = 30;
+        TfrmGridWords dialog(words, nullptr);
         auto* summary = dialog.findChild<QLabel*>("lblSummary");
         QVERIFY2(summary->text().startsWith(QStringLiteral("Found 1 of 2")), qPrintable(summary->text()));
         QCOMPARE(accessibleName(summary), summary->text());
@@ -444,7 +446,7 @@ private slots:
             tarnwick::GridWords words;
             words.words = {{"CAT", 30, {{0, 0}, {0, 1}, {0, 2}}}};
             words.maxScore = 30;
-            shown = std::make_unique<TfrmGridWords>(words, std::vector<std::string>{}, nullptr);
+            shown = std::make_unique<TfrmGridWords>(words, nullptr);
         }
         QVERIFY(activate(shown.get()));
         for (qsizetype first = 0; first < order.size(); ++first) {

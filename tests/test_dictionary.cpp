@@ -211,7 +211,7 @@ private slots:
         QVERIFY(!list.empty());
         Dictionary d;
         d.Load(list);
-        QCOMPARE(d.Count(), std::size_t(115188));
+        QCOMPARE(d.Count(), std::size_t(111593));
         QCOMPARE(d.Entry(0), std::string_view("a"));
         QCOMPARE(d.Entry(d.Count() - 1), std::string_view("zymurgy"));
         for (std::size_t i = 0; i < d.Count(); ++i) {

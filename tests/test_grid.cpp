@@ -94,6 +94,38 @@ private slots:
         game.Shuffle(random);
         QVERIFY(game.Cells().empty());
         QVERIFY(game.LetterPool().empty());
+        QVERIFY(game.Arrangements().empty());
+    }
+
+    // Fault guarded: a review that forgot the layouts a Shuffle replaced, or kept those of the game before.
+    void arrangementsOfOneGame()
+    {
+        RandomEngine random(8);
+        Game game;
+        game.Generate(random);
+        const std::string generated = game.Cells();
+        QCOMPARE(game.Arrangements(), std::vector<std::string>{generated});
+
+        game.Shuffle(random);
+        const std::string first = game.Cells();
+        game.Shuffle(random);
+        QCOMPARE(game.Arrangements(), (std::vector<std::string>{generated, first, game.Cells()}));
+
+        game.Generate(random);
+        QCOMPARE(game.Arrangements(), std::vector<std::string>{game.Cells()});
+        QVERIFY(game.Cells() != generated);
+
+        std::string letters = "CAT";
+        letters.resize(kCellCount, 'Q');
+        game.Shuffle(random);
+        game.Start(letters);
+        QCOMPARE(game.Arrangements(), std::vector<std::string>{letters});
+        std::string moved = letters;
+        std::swap(moved[0], moved[60]);
+        game.Rearrange(moved);
+        QCOMPARE(game.Cells(), moved);
+        QCOMPARE(game.LetterPool(), letters);
+        QCOMPARE(game.Arrangements(), (std::vector<std::string>{letters, moved}));
     }
 
     void shuffleLettersIsAPermutation_data()

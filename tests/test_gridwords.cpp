@@ -1,11 +1,14 @@
+#include "gridtext.h"
 #include "testsupport.h"
 #include "uGridWords.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QListWidget>
 #include <QMenu>
+#include <QPixmap>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -20,42 +23,69 @@ class TestGridWords : public QObject {
 private slots:
     void initTestCase() { SetUpWindowTests(); }
 
-    void summary()
+    // Fault guarded: the summary counted only the words of the layout left after the last Shuffle,
+    // so N and P fell short of the words accepted and the score shown.
+    void summaryCountsTheWholeGame()
     {
-        GridWords words;
-        words.words = {{"HOUSE", 100, {}}, {"CAT", 30, {}}, {"ACT", 30, {}}};
-        words.maxScore = 160;
-        QCOMPARE(TfrmGridWords::Summary(words, {"CAT", "HOUSE"}), QStringLiteral("Found 2 of 3 words, 130 of 160 points."));
-        QCOMPARE(TfrmGridWords::Summary(words, {}), QStringLiteral("Found 0 of 3 words, 0 of 160 points."));
-        // A word found on an earlier layout, before a Shuffle, and not on this one.
-        QCOMPARE(TfrmGridWords::Summary(words, {"DOG"}), QStringLiteral("Found 0 of 3 words, 0 of 160 points."));
+        // CAT and TACO only on the first layout, DOG and GOD only on the second, HOUSE on both.
+        const std::string first = GridFromRows({"TACOQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                                "QQQQQQQQQQQ", "QQQQDQOQGQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                                "HOUSEQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ"});
+        const std::string second = GridFromRows({"CQAQTQQQQQO", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                                 "QQQQQQQQQQQ", "QQQQDOGQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                                 "QQQQQQQQQQQ", "QQQQQQHOUSE", "QQQQQQQQQQQ"});
+        Dictionary d;
+        d.Load("cat\r\ncod\r\ndog\r\ngod\r\nhouse\r\ntaco\r\n");
+        const Solver solver(d);
+        Game game;
+        game.Start(first);
+        game.Submit("CAT", d);
+        game.Rearrange(second);
+        game.Submit("DOG", d);
+        game.Submit("COD", d);  // built across the Shuffle: on neither layout
+        QCOMPARE(game.Score(), 90);
+        QCOMPARE(TfrmGridWords::Summary(solver.SolveGame(game)), QStringLiteral("Found 3 of 6 words, 90 of 280 points."));
+        game.Start(first);
+        QCOMPARE(TfrmGridWords::Summary(solver.SolveGame(game)), QStringLiteral("Found 0 of 3 words, 0 of 190 points."));
     }
 
     void listsEveryWordWithTheFoundOnesMarked()
     {
         GridWords words;
-        words.words = {{"HOUSE", 100, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}},
-                       {"ACT", 30, {{1, 1}, {0, 1}, {0, 2}}},
-                       {"CAT", 30, {{0, 1}, {1, 1}, {2, 1}}}};
-        words.maxScore = 160;
-        TfrmGridWords dialog(words, {"CAT"}, nullptr);
+        words.words = {{"HOUSE", 100, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, false},
+                       {"ACT", 30, {{1, 1}, {0, 1}, {0, 2}}, false},
+                       {"CAT", 30, {{0, 1}, {1, 1}, {2, 1}}, true},
+                       {"DOG", 30, {}, true}};
+        words.maxScore = 190;
+        words.foundCount = 2;
+        words.foundPoints = 60;
+        TfrmGridWords dialog(words, nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Words on This Grid"));
         auto* list = dialog.findChild<QTreeWidget*>("lvWords");
-        QCOMPARE(list->topLevelItemCount(), 3);
+        QCOMPARE(list->topLevelItemCount(), 4);
         QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("HOUSE"));
         QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("100"));
         QCOMPARE(list->topLevelItem(0)->text(2), QString());
+        QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("now"));
         QCOMPARE(list->topLevelItem(2)->text(2), QStringLiteral("\u2713"));
+        QCOMPARE(list->topLevelItem(3)->text(2), QStringLiteral("\u2713"));
+        QCOMPARE(list->topLevelItem(3)->text(3), QStringLiteral("earlier"));
+        QCOMPARE(dialog.findChild<QLabel*>("lblSummary")->text(), QStringLiteral("Found 2 of 4 words, 60 of 190 points."));
         auto* lengths = dialog.findChild<QTreeWidget*>("lvLengths");
         QCOMPARE(lengths->topLevelItemCount(), 2);
         QCOMPARE(lengths->topLevelItem(0)->text(0), QStringLiteral("3"));
-        QCOMPARE(lengths->topLevelItem(0)->text(1), QStringLiteral("1"));
-        QCOMPARE(lengths->topLevelItem(0)->text(2), QStringLiteral("2"));
+        QCOMPARE(lengths->topLevelItem(0)->text(1), QStringLiteral("2"));
+        QCOMPARE(lengths->topLevelItem(0)->text(2), QStringLiteral("3"));
 
         QList<QPoint> shown;
         connect(&dialog, &TfrmGridWords::pathShown, this, [&shown](const QList<QPoint>& p) { shown = p; });
         list->setCurrentItem(list->topLevelItem(1));
         QCOMPARE(shown, (QList<QPoint>{{1, 1}, {0, 1}, {0, 2}}));
+        // A word of an earlier layout has no walk on this one to show.
+        list->setCurrentItem(list->topLevelItem(3));
+        QVERIFY(shown.isEmpty());
+        list->setCurrentItem(list->topLevelItem(2));
+        QCOMPARE(shown.size(), 3);
         list->clearSelection();
         QVERIFY(shown.isEmpty());
     }
@@ -79,10 +109,19 @@ private slots:
         QVERIFY(!enabledWhilePaused);
         QVERIFY(!action(f)->isEnabled());
 
+        QCOMPARE(f.grid()->toolTip(), QString());
+        QCOMPARE(f.child<QListWidget>("ListBox1")->toolTip(), QString());
+
         f.stopAndRecord(QStringLiteral("Ann"));
         QVERIFY(action(f)->isEnabled());  // ended
+        // Where a player looks once the game is over, the way to its words.
+        const QString hint = QStringLiteral("Right-click or press F3 to see the words the grid held");
+        QCOMPARE(f.grid()->toolTip(), hint);
+        QCOMPARE(f.child<QListWidget>("ListBox1")->toolTip(), hint);
         f.click("btnGenerate");
         QVERIFY(!action(f)->isEnabled());  // a new game
+        QCOMPARE(f.grid()->toolTip(), QString());
+        QCOMPARE(f.child<QListWidget>("ListBox1")->toolTip(), QString());
     }
 
     void stopBeforeAnyGameOffersNothing()
@@ -123,6 +162,105 @@ private slots:
             spelled += f.letter(cell);
         QCOMPARE(spelled, firstWord);
         QVERIFY(f.grid()->path().isEmpty());  // the grid's own colours come back
+    }
+
+    // Fault guarded: after a Shuffle the review said "Found 30 of ..." while 32 words had been accepted.
+    void reviewAfterAShuffleAgreesWithTheGame()
+    {
+        WindowFixture f;
+        f.click("btnGenerate");
+        for (QPoint cell : f.findWordPath())
+            f.clickCell(cell);
+        f.click("Button1");
+        f.click("btnShuffle");
+        const QList<QPoint> second = f.findWordPath();
+        QVERIFY(!second.isEmpty());
+        for (QPoint cell : second)
+            f.clickCell(cell);
+        f.click("Button1");
+        auto* accepted = f.child<QListWidget>("ListBox1");
+        QCOMPARE(accepted->count(), 2);
+        const QString score = f.text("lblScore").mid(QStringLiteral("Score: ").size());
+        f.stopAndRecord(QStringLiteral("Ann"));
+
+        QString summary;
+        QStringList marked;
+        QStringList words;
+        QStringList spelled;  // by the paths shown, on the letters as they lie now
+        WhenModal([&](QWidget* dialog) {
+            summary = dialog->findChild<QLabel*>("lblSummary")->text();
+            auto* list = dialog->findChild<QTreeWidget*>("lvWords");
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* item = list->topLevelItem(i);
+                if (!item->text(2).isEmpty())
+                    marked << item->text(0);
+                if (item->text(3) == QStringLiteral("now") && words.size() < 20) {
+                    list->setCurrentItem(item);
+                    words << item->text(0);
+                    spelled << QString();
+                    for (QPoint cell : f.grid()->path())
+                        spelled.back() += f.letter(cell);
+                }
+            }
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTest::keyClick(f.window.get(), Qt::Key_F3);
+        QVERIFY2(summary.startsWith(QStringLiteral("Found 2 of ")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral(" words, %1 of ").arg(score)), qPrintable(summary));
+        marked.sort();
+        QStringList found{accepted->item(0)->text(), accepted->item(1)->text()};
+        found.sort();
+        QCOMPARE(marked, found);
+        QVERIFY(!words.isEmpty());
+        QCOMPARE(spelled, words);
+    }
+
+    // Fault guarded: the step numbers were painted over the letters they number.
+    void pathLeavesEveryLetterAsDrawn()
+    {
+        WindowFixture f;
+        f.click("btnGenerate");
+        TLetterGrid* grid = f.grid();
+        // Wide letters, and a walk long enough for two-digit steps that comes back to a cell.
+        QString letters;
+        const QString wide = QStringLiteral("WMQGOHNDAK");
+        for (int i = 0; i < TLetterGrid::kCells * TLetterGrid::kCells; ++i)
+            letters += wide[i % wide.size()];
+        grid->setCells(letters);
+        const QList<QPoint> path{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6},
+                                 {7, 7}, {8, 8}, {9, 9}, {10, 10}, {10, 9}, {9, 9}, {9, 10}};
+        grid->setPath({});
+        const QImage plain = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        grid->setPath(path);
+        const QImage shown = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), plain.size());
+
+        int covered = 0;
+        int inkPixels = 0;
+        for (int column = 0; column < TLetterGrid::kCells; ++column) {
+            for (int row = 0; row < TLetterGrid::kCells; ++row) {
+                const QRect cell = grid->cellRect(column, row);
+                const QRgb background = plain.pixel(cell.bottomRight());
+                for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                    for (int x = cell.left(); x <= cell.right(); ++x) {
+                        if (plain.pixel(x, y) == background)
+                            continue;
+                        ++inkPixels;
+                        covered += shown.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
+                    }
+                }
+            }
+        }
+        QVERIFY(inkPixels > 1000);
+        QCOMPARE(covered, 0);
+        // And the path does show: in the lines round its first cell, and on its number's crossing.
+        const QRect start = grid->cellRect(0, 0);
+        QVERIFY(shown.pixel(start.right() + 2, start.center().y()) != plain.pixel(start.right() + 2, start.center().y()));
+        QVERIFY(shown.pixel(start.right() + 4, start.bottom() + 4) != plain.pixel(start.right() + 4, start.bottom() + 4));
+        grid->setPath({});
+        QCOMPARE(grid->grab().toImage().convertToFormat(QImage::Format_RGB32), plain);
     }
 
     void contextMenuOnTheGrid()

@@ -108,7 +108,7 @@ private slots:
     void captionCountsTheEmbeddedList()
     {
         WindowFixture f(false);
-        QCOMPARE(f.window->windowTitle(), QStringLiteral("Tarnwick (115187 words in dictionary)."));
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Tarnwick (111592 words in dictionary)."));
     }
 
     void missingWordList()

@@ -1,3 +1,4 @@
+#include "dictionary.h"
 #include "soundcues.h"
 #include "testsupport.h"
 
@@ -24,6 +25,38 @@ private slots:
         QCOMPARE(list.compressionAlgorithm(), QResource::NoCompression);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(list.data()), list.size()), WordListFile());
         QVERIFY(WordListFile().endsWith(QByteArray("zymurgy\r\n\0\0\0", 12)));
+    }
+
+    // Fault guarded: a list that merged abbreviations and Roman numerals into its words, so the game
+    // took BLDG and XCIV and the review counted them as missed.
+    void wordsAPlayerWouldCallWords_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("accepted");
+        for (const char* abbreviation : {"BLDG", "BLVD", "HDQRS", "MFG", "WKLY", "ASAP", "SQFT"})
+            QTest::addRow("abbreviation %s", abbreviation) << QString::fromLatin1(abbreviation) << false;
+        for (const char* numeral : {"XCIV", "LXIV", "XLII", "MCMXC", "CDXL", "XIII"})
+            QTest::addRow("Roman numeral %s", numeral) << QString::fromLatin1(numeral) << false;
+        for (const char* name : {"LONDON", "TEXAS", "MOZART", "SARAH", "EINSTEIN", "CHICAGO"})
+            QTest::addRow("name %s", name) << QString::fromLatin1(name) << false;
+        // Real words without vowels, and words made of the letters of Roman numerals.
+        for (const char* word : {"NTH", "HMM", "PSST", "CRWTH", "CWM", "SHH", "BRR", "RHYTHM", "LYNX"})
+            QTest::addRow("no vowel %s", word) << QString::fromLatin1(word) << true;
+        for (const char* word : {"CIVIL", "MIX", "VIVID", "LIVID", "MIMIC", "DIM", "MILD", "CIVIC"})
+            QTest::addRow("Roman-looking %s", word) << QString::fromLatin1(word) << true;
+        for (const char* word : {"ZYMURGY", "AARDVARK", "HOUSE", "QUIXOTIC", "MOUNTAINS", "ELEPHANT", "CAT"})
+            QTest::addRow("word %s", word) << QString::fromLatin1(word) << true;
+    }
+
+    void wordsAPlayerWouldCallWords()
+    {
+        QFETCH(QString, word);
+        QFETCH(bool, accepted);
+        const QResource list(QStringLiteral(":/WORDLIST"));
+        QVERIFY(list.isValid());
+        tarnwick::Dictionary d;
+        d.LoadInPlace({reinterpret_cast<const char*>(list.data()), std::size_t(list.size())});
+        QCOMPARE(d.Contains(word.toLower().toStdString()), accepted);
     }
 
     void cues_data()

@@ -166,6 +166,87 @@ private slots:
         QCOMPARE(catOnly.Solve(cells, "CATQ").words.size(), std::size_t(1));
     }
 
+    // Fault guarded: the review solved only the layout left after the last Shuffle, so it listed fewer
+    // words than the player had found, with a total below the score shown.
+    void wholeGameAcrossAShuffle()
+    {
+        // CAT and TACO lie on the first layout only, DOG and GOD on the second only, EMU on both
+        // (elsewhere); COD is accepted although no layout holds a walk for it (built across the Shuffle).
+        const std::string first = GridFromRows({"TACOQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                                "QQQQQQQQQQQ", "QQQQDQOQGQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                                "EMUQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ"});
+        const std::string second = GridFromRows({"CQAQTQQQQQO", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                                 "QQQQQQQQQQQ", "QQQQDOGQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                                 "QQQQQQQQQQQ", "QQQQQQQQEMU", "QQQQQQQQQQQ"});
+        const Dictionary d = List("act\r\ncat\r\ncod\r\ndog\r\nemu\r\ngod\r\ntaco\r\ntag\r\n");
+        const Solver solver(d);
+        Game game;
+        game.Start(first);
+        QCOMPARE(game.Submit("CAT", d).submission.verdict, Verdict::Accepted);
+        game.Rearrange(second);
+        QCOMPARE(game.Submit("DOG", d).submission.verdict, Verdict::Accepted);
+        QCOMPARE(game.Submit("COD", d).submission.verdict, Verdict::Accepted);
+
+        const GridWords review = solver.SolveGame(game);
+        std::map<std::string, const GridWord*> listed;
+        for (const GridWord& w : review.words)
+            listed[w.word] = &w;
+        QCOMPARE(WordsOf(review), (std::set<std::string>{"CAT", "COD", "DOG", "EMU", "GOD", "TACO"}));
+        for (const std::string& word : game.FoundWords())
+            QVERIFY2(listed.count(word) && listed[word]->found, word.c_str());
+        QVERIFY(!listed["EMU"]->found);
+        QVERIFY(!listed["GOD"]->found);
+        QVERIFY(!listed["TACO"]->found);
+        QCOMPARE(review.foundCount, int(game.FoundWords().size()));
+        QCOMPARE(review.foundPoints, game.Score());
+        QCOMPARE(review.maxScore, 210);
+
+        // Paths only on the letters now shown, and there only for the words they hold.
+        QVERIFY(listed["CAT"]->path.empty());
+        QVERIFY(listed["TACO"]->path.empty());
+        QVERIFY(listed["COD"]->path.empty());
+        for (const char* now : {"DOG", "GOD", "EMU"})
+            QVERIFY2(IsWalk(*listed[now], game.Cells()), now);
+        QCOMPARE(listed["EMU"]->path.front(), (Cell{8, 9}));
+
+        // Points first, then alphabetically, as for one grid.
+        std::vector<std::string> order;
+        for (const GridWord& w : review.words)
+            order.push_back(w.word);
+        QCOMPARE(order, (std::vector<std::string>{"TACO", "CAT", "COD", "DOG", "EMU", "GOD"}));
+
+        // A new game forgets the old one's layouts and words.
+        game.Start(first);
+        const GridWords fresh = solver.SolveGame(game);
+        QCOMPARE(WordsOf(fresh), (std::set<std::string>{"CAT", "EMU", "TACO"}));
+        QCOMPARE(fresh.foundCount, 0);
+        QCOMPARE(fresh.foundPoints, 0);
+        QVERIFY(IsWalk(fresh.words.front(), first));
+    }
+
+    // Without a Shuffle the game's review is the grid's own words.
+    void wholeGameWithoutAShuffle()
+    {
+        RandomEngine random(1215);
+        const QByteArray bytes = WordListFile();
+        Dictionary d;
+        d.Load({bytes.constData(), std::size_t(bytes.size())});
+        const Solver solver(d);
+        Game game;
+        game.Generate(random);
+        const GridWords grid = solver.Solve(game.Cells(), game.LetterPool());
+        QVERIFY(grid.words.size() > 2);
+        game.Submit(grid.words[0].word, d);
+        game.Submit(grid.words[2].word, d);
+        const GridWords review = solver.SolveGame(game);
+        QCOMPARE(WordsOf(review), WordsOf(grid));
+        QCOMPARE(review.maxScore, grid.maxScore);
+        QCOMPARE(review.foundCount, 2);
+        QCOMPARE(review.foundPoints, game.Score());
+        for (const GridWord& w : review.words)
+            QVERIFY(IsWalk(w, game.Cells()));
+    }
+
     void pointsAndOrder()
     {
         std::string cells = GridFromRows({"HOUSEQQQQQQ", "CATQQQQQQQQ", "TQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
