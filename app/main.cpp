@@ -1,8 +1,10 @@
 #include "application.h"
+#include "commandline.h"
 #include "uTarnwick.h"
 
 int main(int argc, char* argv[])
 {
+    if (const auto exitCode = AnswerCommandLine(argc, argv)) return *exitCode;
     TarnwickApplication app(argc, argv);
     TfrmTarnwick frmTarnwick;
     frmTarnwick.show();
