@@ -1,9 +1,12 @@
 #include "application.h"
+#include "commandline.h"
 #include "quitsignals.h"
 #include "uTarnwick.h"
 
 int main(int argc, char* argv[])
 {
+    if (const auto exitCode = AnswerCommandLine(argc, argv))
+        return *exitCode;
     TarnwickApplication app(argc, argv);
     TfrmTarnwick frmTarnwick;
     CloseOnQuitSignals(frmTarnwick);
