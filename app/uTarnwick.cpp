@@ -90,7 +90,9 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     addAction(actGridWords);
 
     if (!services_.sounds) {
-        ownSounds_ = std::make_unique<SpeakerCues>();
+        auto speakers = std::make_unique<SpeakerCues>();
+        speakers->loadAfterFirstPaint(this);
+        ownSounds_ = std::move(speakers);
         services_.sounds = ownSounds_.get();
     }
     if (!services_.highscores) {
