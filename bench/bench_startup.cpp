@@ -75,9 +75,17 @@ std::unique_ptr<QWidget> makeLabels()
 }
 
 #ifndef TARNWICK_FLOOR_ONLY
+// As the game makes it, but with the cue player's module from the build tree,
+// which the game finds beside its executable.
 std::unique_ptr<QWidget> makeGame()
 {
-    return std::make_unique<TfrmTarnwick>();
+    auto* speakers = new SpeakerCues(QStringList{QStringLiteral(TARNWICK_SPEAKERS_MODULE)});
+    TfrmTarnwick::Services services;
+    services.sounds = speakers;
+    auto window = std::make_unique<TfrmTarnwick>(services);
+    speakers->setParent(window.get());
+    speakers->loadAfterFirstPaint(window.get());
+    return window;
 }
 #endif
 
