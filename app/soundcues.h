@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -68,7 +69,7 @@ private:
     void load();
 
     QStringList modules_;
-    QWidget* window_ = nullptr;
+    QPointer<QWidget> window_;  // watched until its first paint
     std::unique_ptr<SoundCues> player_;
     std::optional<Cue> pending_;  // the last cue asked for before the player was there
     bool scheduled_ = false;
