@@ -1,25 +1,29 @@
 #pragma once
 
-#include <QByteArray>
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
-#include <array>
 #include <memory>
+#include <optional>
 
-class QTemporaryDir;
-
-class QSoundEffect;
-class QUrl;
+class QWidget;
 
 /// The four sounds of play.
 enum class Cue { Click, Drip, Horn, Clap };
 
 /// The embedded resource a cue plays, e.g. ":/SNDCLICK".
-QString CueResource(Cue cue);
-
-/// A copy of a PCM RIFF/WAVE file with @p leadMs of silence before its
-/// samples and @p tailMs after them; empty when @p wave is not PCM WAVE.
-QByteArray PaddedWave(const QByteArray& wave, int leadMs, int tailMs);
+inline QString CueResource(Cue cue)
+{
+    switch (cue) {
+    case Cue::Click: return QStringLiteral(":/SNDCLICK");
+    case Cue::Drip: return QStringLiteral(":/SNDDRIP");
+    case Cue::Horn: return QStringLiteral(":/SNDHORN");
+    case Cue::Clap: return QStringLiteral(":/SNDCLAP");
+    }
+    return {};
+}
 
 /// Where cues go: the speakers in the game, a recorder in tests.
 class SoundCues {
@@ -29,25 +33,45 @@ public:
     virtual void play(Cue cue) = 0;
 };
 
-/// Plays cues through Qt Multimedia. Each sound is loaded on first use, so
-/// start-up does not wait for the audio system. Without a sound device the
-/// effects play silently; nothing here waits on their state.
-///
-/// Qt 6.4's PulseAudio output drops a sound shorter than its prebuffer and
-/// clips the first few milliseconds of the others, so each cue is played
-/// from a copy with silence before and after it.
-class SpeakerCues final : public SoundCues {
+/// What a player module exports under the name kMakeCuesSymbol: a new player,
+/// owned by the caller. The module stays loaded for the rest of the process.
+using MakeCues = SoundCues* (*)();
+inline constexpr char kMakeCuesSymbol[] = "tarnwick_make_cues";
+
+/// The game's cues. The player itself lives in a module of its own, because
+/// the sound system it needs (Qt Multimedia, PulseAudio and their codecs)
+/// weighs more than the rest of start-up: the module is loaded once the
+/// window has painted, and a cue asked for before then plays as soon as the
+/// player is there. Without the module the game is silent and says nothing.
+class SpeakerCues final : public QObject, public SoundCues {
 public:
-    SpeakerCues();
+    /// Where the game looks for its player module, in order: beside the
+    /// executable (a build tree), then where it is installed.
+    static QStringList ModulePaths();
+
+    explicit SpeakerCues(QStringList modules = ModulePaths());
     ~SpeakerCues() override;
+
+    /// Loads the player when the event loop is idle after @p window's first paint.
+    void loadAfterFirstPaint(QWidget* window);
+
     void play(Cue cue) override;
 
-private:
-    QSoundEffect* effect(Cue cue);
-    QUrl source(Cue cue);
+    /// Whether a load was tried, and whether it gave a player.
+    [[nodiscard]] bool loadTried() const { return tried_; }
+    [[nodiscard]] bool ready() const { return player_ != nullptr; }
 
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::array<QSoundEffect*, 4> effects_{};
-    QSoundEffect* sounding_ = nullptr;
-    QSoundEffect* pending_ = nullptr;  // asked for while still loading
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void loadSoon();
+    void load();
+
+    QStringList modules_;
+    QPointer<QWidget> window_;  // watched until its first paint
+    std::unique_ptr<SoundCues> player_;
+    std::optional<Cue> pending_;  // the last cue asked for before the player was there
+    bool scheduled_ = false;
+    bool tried_ = false;
 };

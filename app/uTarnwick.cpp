@@ -8,6 +8,7 @@
 #include "uGridWords.h"
 #include "uHighscore.h"
 #include "ui_uTarnwick.h"
+#include "wordlistcount.h"
 
 #include <QAccessibleWidget>
 #include <QAction>
@@ -102,7 +103,9 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     addAction(actGridWords);
 
     if (!services_.sounds) {
-        ownSounds_ = std::make_unique<SpeakerCues>();
+        auto speakers = std::make_unique<SpeakerCues>();
+        speakers->loadAfterFirstPaint(this);
+        ownSounds_ = std::move(speakers);
         services_.sounds = ownSounds_.get();
     }
     if (!services_.highscores) {
@@ -206,8 +209,15 @@ void TfrmTarnwick::FormCreate()
         throw std::runtime_error("The word list " + services_.wordList.toStdString() + " could not be read.");
     if (resource.compressionAlgorithm() == QResource::NoCompression) {
         // Embedded data lives as long as the program: read it where it lies.
-        Dictionary.LoadInPlace(
-            {reinterpret_cast<const char*>(resource.data()), static_cast<std::size_t>(resource.size())});
+        const std::string_view text(reinterpret_cast<const char*>(resource.data()),
+                                    static_cast<std::size_t>(resource.size()));
+        if (services_.wordList == u":/WORDLIST" && text.size() == TARNWICK_WORDLIST_BYTES) {
+            // The built-in list was counted when it was built; its pages wait for the first lookup.
+            unindexedWords_ = text;
+            setWindowTitle(QString::fromStdString(tarnwick::DictionaryCaption(TARNWICK_WORDLIST_ENTRIES)));
+            return;
+        }
+        Dictionary.LoadInPlace(text);
     } else {
         const QByteArray bytes = resource.uncompressedData();
         Dictionary.Load({bytes.constData(), static_cast<std::size_t>(bytes.size())});
@@ -217,7 +227,17 @@ void TfrmTarnwick::FormCreate()
 
 void TfrmTarnwick::FormClose()
 {
+    unindexedWords_ = {};
     Dictionary.Clear();
+}
+
+const tarnwick::Dictionary& TfrmTarnwick::Words()
+{
+    if (!unindexedWords_.empty()) {
+        Dictionary.LoadInPlace(unindexedWords_);
+        unindexedWords_ = {};
+    }
+    return Dictionary;
 }
 
 void TfrmTarnwick::btnGenerateClick()
@@ -281,7 +301,7 @@ void TfrmTarnwick::Button1Click()
 
 void TfrmTarnwick::SubmitWord()
 {
-    const auto result = Game.Submit(ui->txtWord->text().toStdString(), Dictionary);
+    const auto result = Game.Submit(ui->txtWord->text().toStdString(), Words());
     ShowLastPick();
     const Verdict verdict = result.submission.verdict;
     if (verdict == Verdict::Accepted) {
@@ -412,7 +432,7 @@ void TfrmTarnwick::ShowGridWords()
     if (!actGridWords->isEnabled())
         return;
     if (!solver_)
-        solver_ = std::make_unique<tarnwick::Solver>(Dictionary);
+        solver_ = std::make_unique<tarnwick::Solver>(Words());
     TfrmGridWords dialog(solver_->SolveGame(Game), this);
     connect(&dialog, &TfrmGridWords::pathShown, ui->sgLetterGrid, &TLetterGrid::setPath);
     // Beside the window, where it leaves the grid and its paths in sight, if the screen has room.

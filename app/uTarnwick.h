@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 class FormStorage;
 class HighscoreStore;
@@ -77,6 +78,7 @@ private:
     void ShowLastPick();
     void ShowGridWords();
     void UpdateGridWordsAction();
+    const tarnwick::Dictionary& Words();
 
     std::unique_ptr<Ui::TfrmTarnwick> ui;
     QTimer* tmrCountDown;
@@ -93,6 +95,7 @@ private:
 
     // The game state.
     tarnwick::Dictionary Dictionary;
+    std::string_view unindexedWords_;  // the built-in list until its first lookup
     tarnwick::Game Game;
     tarnwick::RandomEngine Random;
 };

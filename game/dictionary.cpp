@@ -199,7 +199,12 @@ void Dictionary::Clear()
 
 std::string DictionaryCaption(const Dictionary& dictionary)
 {
-    const long long words = static_cast<long long>(dictionary.Count()) - 1;
+    return DictionaryCaption(dictionary.Count());
+}
+
+std::string DictionaryCaption(std::size_t count)
+{
+    const long long words = static_cast<long long>(count) - 1;
     return "Tarnwick (" + std::to_string(words) + " words in dictionary).";
 }
 

@@ -59,5 +59,7 @@ private:
 
 /// The window caption for a loaded list: "Tarnwick (<Count - 1> words in dictionary).".
 std::string DictionaryCaption(const Dictionary& dictionary);
+/// The same for a list of @p count entries.
+std::string DictionaryCaption(std::size_t count);
 
 }  // namespace tarnwick

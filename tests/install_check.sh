@@ -15,6 +15,10 @@ for file in usr/games/tarnwick usr/share/applications/$id.desktop usr/share/meta
     [ -f "$root/$file" ] || { echo "missing: $file"; exit 1; }
 done
 [ ! -e "$root/usr/bin/tarnwick" ] || { echo "the game is in /usr/bin, not /usr/games"; exit 1; }
+# The cue player, where the game looks for it from /usr/games: ../lib…/games/tarnwick.
+compgen -G "$root/usr/lib*/games/tarnwick/tarnwick-speakers.so" >/dev/null \
+    || compgen -G "$root/usr/lib/*/games/tarnwick/tarnwick-speakers.so" >/dev/null \
+    || { echo "missing: the cue player module"; exit 1; }
 
 desktop=$root/usr/share/applications/$id.desktop
 desktop-file-validate "$desktop"

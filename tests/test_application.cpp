@@ -1,6 +1,8 @@
 #include "application.h"
+#include "dictionary.h"
 #include "testsupport.h"
 
+#include <QListWidget>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTest>
@@ -34,6 +36,27 @@ private slots:
         QTimer::singleShot(20, this, [&later] { later = true; });
         QTRY_VERIFY(later);
         QCOMPARE(shown, QStringLiteral("the handler failed"));
+    }
+
+    // The built-in list is counted when it is built and indexed on the first
+    // lookup: the caption at start and the answers are those of the list read whole.
+    void wordListReadOnFirstLookup()
+    {
+        const QByteArray bytes = WordListFile();
+        tarnwick::Dictionary whole;
+        whole.Load({bytes.constData(), std::size_t(bytes.size())});
+        WindowFixture game;
+        QCOMPARE(game.window->windowTitle(), QString::fromStdString(tarnwick::DictionaryCaption(whole)));
+        game.click("btnGenerate");
+        const QList<QPoint> path = game.findWordPath();
+        QVERIFY(!path.isEmpty());
+        for (const QPoint cell : path)
+            game.clickCell(cell);
+        const QString word = game.text("txtWord");
+        game.click("Button1");
+        const auto* list = game.child<QListWidget>("ListBox1");
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), word);
     }
 };
 

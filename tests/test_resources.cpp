@@ -1,5 +1,6 @@
 #include "dictionary.h"
 #include "soundcues.h"
+#include "speakers.h"
 #include "testsupport.h"
 
 #include <QIcon>
@@ -95,7 +96,7 @@ private slots:
     // With no sound device every cue still returns at once and the game goes on.
     void speakersWithoutADevice()
     {
-        SpeakerCues speakers;
+        EffectCues speakers;
         for (int round = 0; round < 3; ++round) {
             for (Cue cue : {Cue::Click, Cue::Drip, Cue::Horn, Cue::Clap})
                 speakers.play(cue);

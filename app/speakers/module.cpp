@@ -1,0 +1,7 @@
+// The cue player as a module the game loads once its window is up.
+#include "speakers.h"
+
+extern "C" Q_DECL_EXPORT SoundCues* tarnwick_make_cues()
+{
+    return new EffectCues;
+}
