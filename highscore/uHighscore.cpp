@@ -4,7 +4,9 @@
 #include "highscorestore.h"
 #include "ui_uHighscore.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace {
 
@@ -38,6 +40,9 @@ TfrmHighscore::TfrmHighscore(HighscoreStore& store, QWidget* owner)
     ui->lvHighscores->setColumnWidth(2, 175);
     connect(ui->Button1, &QPushButton::clicked, this, &TfrmHighscore::Button1Click);
     connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    // Centred on the screen that holds the main window, not over the window itself.
+    if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     FormCreate();
 }
 
@@ -63,7 +68,12 @@ void TfrmHighscore::addRows(const QList<HighscoreRow>& rows)
 
 void TfrmHighscore::AddEntry(const QString& score, const QString& name, const QString& longestWord)
 {
-    addRows({{score, name, longestWord}});
+    // The player's own row, in sight and current, however long the table.
+    auto* item = new HighscoreItem({score, name, longestWord});
+    ui->lvHighscores->addTopLevelItem(item);
+    ui->lvHighscores->sortItems(0, Qt::AscendingOrder);
+    ui->lvHighscores->setCurrentItem(item);
+    ui->lvHighscores->scrollToItem(item);
     ui->lblScore->setText(QStringLiteral("Score: ") + score);
     ui->lblName->setText(QStringLiteral("Name: ") + name);
     ui->lblLongestWord->setText(QStringLiteral("Longest Word: ") + longestWord);
