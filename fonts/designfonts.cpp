@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRectF>
 #include <QStyle>
@@ -94,6 +95,10 @@ QString CaptionText(const QString& caption)
 
 int CaptionRoom(const QWidget* control)
 {
+    // A layout sizes its controls to their texts; only the design's fixed boxes can be too small.
+    if (const QWidget* parent = control->parentWidget(); parent && parent->layout()
+        && parent->layout()->indexOf(control) >= 0)
+        return -1;
     const QStyle* style = control->style();
     if (qobject_cast<const QPushButton*>(control)) {
         const int margin =
@@ -120,7 +125,8 @@ int CaptionRoom(const QWidget* control)
 QPointF DesignTextOrigin(const QFont& font, const QString& text, const QRectF& box)
 {
     const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
-    qreal baseline = std::round(box.top() + AscentOf(font));
+    // Whole pixels, and up rather than down: there is less room below a tail than above a capital.
+    qreal baseline = std::floor(box.top() + AscentOf(font));
     baseline = std::min(baseline, std::floor(box.bottom() - ink.bottom()));
     baseline = std::max(baseline, std::ceil(box.top() - ink.top()));
     const qreal left = box.left() + std::max<qreal>(0, std::ceil(-ink.left()));

@@ -19,7 +19,8 @@ void RegisterFontSubstitutes();
 void ApplyDesignFonts(QWidget* form);
 
 /// The width a button, check box or one-line label leaves for its text once the
-/// style's margins are taken off; -1 for a control whose text wraps or is rich.
+/// style's margins are taken off; -1 for a control whose text wraps or is rich,
+/// or that a layout sizes.
 [[nodiscard]] int CaptionRoom(const QWidget* control);
 
 /// A caption as drawn: without its accelerator marks.
