@@ -267,6 +267,11 @@ private slots:
         QVERIFY2(row.top() >= 0 && row.bottom() < list->viewport()->height(),
                  qPrintable(QStringLiteral("the new row spans y %1 to %2 of a %3 px list")
                                 .arg(row.top()).arg(row.bottom()).arg(list->viewport()->height())));
+        // Guards selected rows drawn in the selection's text colour on a pale background: "5" invisible.
+        const QImage shot = list->viewport()->grab(row).toImage();
+        const QRgb background = shot.pixel(60, shot.height() / 2);
+        const int contrast = InkOf(shot, QRect(1, 1, 40, shot.height() - 2), background).width();
+        QVERIFY2(contrast > 0, "the new row's score cannot be seen");
     }
 
 private:
