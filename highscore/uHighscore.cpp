@@ -68,15 +68,18 @@ void TfrmHighscore::addRows(const QList<HighscoreRow>& rows)
 
 void TfrmHighscore::AddEntry(const QString& score, const QString& name, const QString& longestWord)
 {
-    // The player's own row, in sight and current, however long the table.
-    auto* item = new HighscoreItem({score, name, longestWord});
-    ui->lvHighscores->addTopLevelItem(item);
-    ui->lvHighscores->sortItems(0, Qt::AscendingOrder);
-    ui->lvHighscores->setCurrentItem(item);
-    ui->lvHighscores->scrollToItem(item);
+    addRows({{score, name, longestWord}});
     ui->lblScore->setText(QStringLiteral("Score: ") + score);
     ui->lblName->setText(QStringLiteral("Name: ") + name);
     ui->lblLongestWord->setText(QStringLiteral("Longest Word: ") + longestWord);
+    // The player's own row, current and in sight however long the table; rows alike look alike, so any will do.
+    for (QTreeWidgetItem* item : ui->lvHighscores->findItems(score, Qt::MatchExactly, 0)) {
+        if (item->text(1) == name && item->text(2) == longestWord) {
+            ui->lvHighscores->setCurrentItem(item);
+            ui->lvHighscores->scrollToItem(item);
+            break;
+        }
+    }
 }
 
 QList<HighscoreRow> TfrmHighscore::rows() const
