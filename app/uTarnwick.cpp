@@ -276,8 +276,10 @@ void TfrmTarnwick::sgLetterGridDrawCell(QPainter* painter, int column, int row, 
     painter->fillRect(rect, grey ? QColor(128, 128, 128) : QColor(Qt::white));
     const bool near = tarnwick::CellIsNeighbour(Game.LastCell(), {column, row});
     painter->setPen(near ? QColor(255, 0, 0) : QColor(Qt::black));
-    painter->setFont(ui->sgLetterGrid->font());
-    painter->drawText(rect, Qt::AlignLeft | Qt::AlignTop, ui->sgLetterGrid->cellText(column, row));
+    const QFont& font = ui->sgLetterGrid->font();
+    const QString letter = ui->sgLetterGrid->cellText(column, row);
+    painter->setFont(font);
+    painter->drawText(DesignTextOrigin(font, letter, rect), letter);
 }
 
 void TfrmTarnwick::sgLetterGridDblClick()

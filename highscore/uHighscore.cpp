@@ -4,7 +4,9 @@
 #include "highscorestore.h"
 #include "ui_uHighscore.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace {
 
@@ -36,6 +38,9 @@ TfrmHighscore::TfrmHighscore(HighscoreStore& store, QWidget* owner)
     ui->lvHighscores->setColumnWidth(2, 175);
     connect(ui->Button1, &QPushButton::clicked, this, &TfrmHighscore::Button1Click);
     connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    // Centred on the screen that holds the main window, not over the window itself.
+    if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     FormCreate();
 }
 
@@ -72,6 +77,14 @@ void TfrmHighscore::AddEntry(const QString& score, const QString& name, const QS
     ui->lblScore->setText(QStringLiteral("Score: ") + score);
     ui->lblName->setText(QStringLiteral("Name: ") + name);
     ui->lblLongestWord->setText(QStringLiteral("Longest Word: ") + longestWord);
+    // The player's own row, current and in sight however long the table; rows alike look alike, so any will do.
+    for (QTreeWidgetItem* item : ui->lvHighscores->findItems(score, Qt::MatchExactly, 0)) {
+        if (item->text(1) == name && item->text(2) == longestWord) {
+            ui->lvHighscores->setCurrentItem(item);
+            ui->lvHighscores->scrollToItem(item);
+            break;
+        }
+    }
 }
 
 QList<HighscoreRow> TfrmHighscore::rows() const

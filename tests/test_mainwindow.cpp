@@ -353,6 +353,7 @@ private slots:
         auto* clearing = f.child<QTimer>("tmrStat");
         QCOMPARE(clearing->interval(), 2500);
         clearing->setInterval(60 * 1000);  // no clearing during the test, however slow it runs
+        clearing->setTimerType(Qt::PreciseTimer);  // a coarse timer may move its end by 5 %
         f.click("Button1");
         QTest::qWait(300);
         f.click("Button1");
