@@ -38,21 +38,23 @@ QString systemError(int error)
 
 // Opens without blocking and checks the opened file itself, so a FIFO, a
 // device or a link to one is never waited on or read.
-bool readRegularFile(const QString& path, TableFile& table)
+bool openRegularFile(const QString& path, QFile& file, TableFile& table)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat entry {};
     if (::lstat(native.constData(), &entry) != 0) {
-        if (errno != ENOENT)
-            table.problem = systemError(errno);
-        table.exists = errno != ENOENT;
+        const int error = errno;
+        table.exists = error != ENOENT;
+        if (table.exists)
+            table.problem = systemError(error);
         return false;
     }
     table.exists = true;
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        table.problem = errno == ENOENT ? QStringLiteral("it is a link to a file that does not exist")
-                                        : systemError(errno);
+        const int error = errno;
+        table.problem = error == ENOENT ? QStringLiteral("it is a link to a file that does not exist")
+                                        : systemError(error);
         return false;
     }
     struct stat opened {};
@@ -61,20 +63,15 @@ bool readRegularFile(const QString& path, TableFile& table)
         table.problem = QStringLiteral("it is not a regular file");
         return false;
     }
-    QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         table.problem = file.errorString();
         return false;
     }
-    // One byte past the bound tells a file that grew past it while being read.
-    table.bytes = file.read(HighscoreStore::kLargestFile + 1);
-    if (file.error() != QFileDevice::NoError)
-        table.problem = file.errorString();
-    return table.problem.isEmpty();
+    return true;
 }
 #else
-bool readRegularFile(const QString& path, TableFile& table)
+bool openRegularFile(const QString& path, QFile& file, TableFile& table)
 {
     const QFileInfo info(path);
     table.exists = info.exists() || info.isSymLink();
@@ -84,17 +81,26 @@ bool readRegularFile(const QString& path, TableFile& table)
         table.problem = QStringLiteral("it is not a regular file");
         return false;
     }
-    QFile file(path);
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) {
         table.problem = file.errorString();
         return false;
     }
+    return true;
+}
+#endif
+
+bool readRegularFile(const QString& path, TableFile& table)
+{
+    QFile file;
+    if (!openRegularFile(path, file, table))
+        return false;
+    // One byte past the bound tells a file that grew past it while being read.
     table.bytes = file.read(HighscoreStore::kLargestFile + 1);
     if (file.error() != QFileDevice::NoError)
         table.problem = file.errorString();
     return table.problem.isEmpty();
 }
-#endif
 
 TableFile readTable(const QString& path)
 {
