@@ -22,33 +22,24 @@ QList<Cue>& Recorded()
     return *played;
 }
 
-// The game's window with its cues going to @p cues, which loads its player as the game does.
+// The game's window with its cues going to a player from @p module, loaded as the game does.
 struct GameWithModule {
     explicit GameWithModule(const QString& module)
         : cues(QStringList{module})
+        , fixture(false, &cues)
     {
-        UseSettingsIn(dir.filePath(QStringLiteral("settings")));
-        store = std::make_unique<HighscoreStore>(dir.filePath(QStringLiteral("tarnwick.high")),
-                                                 dir.filePath(QStringLiteral("user/tarnwick.high")));
-        TfrmTarnwick::Services services;
-        services.sounds = &cues;
-        services.highscores = store.get();
-        window = std::make_unique<TfrmTarnwick>(services);
-        cues.loadAfterFirstPaint(window.get());
-        window->show();
+        cues.loadAfterFirstPaint(fixture.window.get());
+        fixture.window->show();
     }
     void pickFirstCell() const
     {
-        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnGenerate")), Qt::LeftButton);
-        auto* grid = window->findChild<TLetterGrid*>(QStringLiteral("sgLetterGrid"));
-        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(0, 0).center());
+        fixture.click("btnGenerate");
+        fixture.clickCell({0, 0});
     }
-    [[nodiscard]] QString word() const { return window->findChild<QLineEdit*>(QStringLiteral("txtWord"))->text(); }
+    [[nodiscard]] QString word() const { return fixture.text("txtWord"); }
 
-    QTemporaryDir dir;
     SpeakerCues cues;
-    std::unique_ptr<HighscoreStore> store;
-    std::unique_ptr<TfrmTarnwick> window;
+    WindowFixture fixture;
 };
 
 QStringList messages;

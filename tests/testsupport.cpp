@@ -63,13 +63,13 @@ void WriteFile(const QString& path, const QByteArray& bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-WindowFixture::WindowFixture(bool show)
+WindowFixture::WindowFixture(bool show, SoundCues* sounds)
 {
     UseSettingsIn(dir.filePath(QStringLiteral("settings")));
     store = std::make_unique<HighscoreStore>(dir.filePath(QStringLiteral("tarnwick.high")),
                                              dir.filePath(QStringLiteral("user/tarnwick.high")));
     TfrmTarnwick::Services services;
-    services.sounds = &cues;
+    services.sounds = sounds ? sounds : &cues;
     services.highscores = store.get();
     window = std::make_unique<TfrmTarnwick>(services);
     if (show) {

@@ -40,7 +40,8 @@ void WriteFile(const QString& path, const QByteArray& bytes);
 /// folder and settings there too, shown offscreen.
 class WindowFixture {
 public:
-    explicit WindowFixture(bool show = true);
+    /// @param sounds where cues go; null: recorded in cues.
+    explicit WindowFixture(bool show = true, SoundCues* sounds = nullptr);
     ~WindowFixture();
 
     template <class T>
