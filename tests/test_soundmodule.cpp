@@ -5,8 +5,6 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QLibraryInfo>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 
 Q_DECLARE_METATYPE(Cue)
