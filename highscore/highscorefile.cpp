@@ -47,7 +47,9 @@ bool unescape(QByteArrayView field, QByteArray& out)
 
 bool toText(const QByteArray& utf8, QString& text)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A field may begin with U+FEFF like any other character: keep it.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     text = decoder(utf8);
     return !decoder.hasError();
 }

@@ -53,6 +53,8 @@ QList<HighscoreRow> hardRows()
         {"210", QString(255, u'W'), "LONG"},
         {"99999999999999999999999", "big", "BIG"},
         {"-5", "negative", ""},
+        // Found by the fuzzer: a leading U+FEFF was taken for a byte-order mark and dropped.
+        {"7", QStringLiteral("\uFEFFzero-width"), QStringLiteral("\uFEFF")},
     };
 }
 
