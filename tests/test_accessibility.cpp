@@ -8,10 +8,12 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QImage>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -125,6 +127,47 @@ bool onRing(const QRect& cell, QPoint p)
 {
     return cell.contains(p)
            && (p.x() == cell.left() || p.x() == cell.right() || p.y() == cell.top() || p.y() == cell.bottom());
+}
+
+// The controls of @p top the Tab key can reach, on every page of its tab controls.
+QList<QWidget*> focusStops(QWidget* top)
+{
+    QList<QWidget*> stops;
+    auto collect = [&] {
+        for (QWidget* w : top->findChildren<QWidget*>()) {
+            const bool stop = (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();  // a proxy takes its focus
+            if (stop && w->isEnabled() && w->isVisibleTo(top) && !stops.contains(w))
+                stops << w;
+        }
+    };
+    collect();
+    for (QTabWidget* tabs : top->findChildren<QTabWidget*>()) {
+        const int shown = tabs->currentIndex();
+        for (int page = 0; page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            collect();
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    return stops;
+}
+
+// What a reader would stumble on in @p top: a control the Tab key reaches that has no name,
+// and any part that says the window's title again.
+QStringList readingFaults(QWidget* top)
+{
+    QStringList faults;
+    for (QWidget* stop : focusStops(top)) {
+        if (accessibleName(stop).trimmed().isEmpty())
+            faults << QStringLiteral("%1 (%2) takes the focus with no name")
+                          .arg(stop->objectName(), QString::fromLatin1(stop->metaObject()->className()));
+    }
+    const QString title = top->windowTitle();
+    for (QWidget* part : top->findChildren<QWidget*>()) {
+        if (accessibleName(part).compare(title, Qt::CaseInsensitive) == 0)
+            faults << QStringLiteral("%1 repeats the title \"%2\"").arg(part->objectName(), title);
+    }
+    return faults;
 }
 
 }  // namespace
@@ -310,6 +353,59 @@ private slots:
         QVERIFY2(summary->text().startsWith(QStringLiteral("Found 1 of 2")), qPrintable(summary->text()));
         QCOMPARE(accessibleName(summary), summary->text());
         verifyLabelsReadTheirText(&dialog);
+    }
+
+    void everyWindowReadsWell_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char* window : {"main window", "main window, playing", "about", "high scores", "high scores, entry",
+                                   "words on the grid", "name prompt"})
+            QTest::newRow(window) << QString::fromLatin1(window);
+    }
+
+    // Fault guarded: the About box's Rules and publisher pages took the Tab key with no name, so a
+    // reader said nothing there, and its page control repeated the dialog's title.
+    void everyWindowReadsWell()
+    {
+        QFETCH(QString, window);
+        WindowFixture f(false);
+        std::unique_ptr<QWidget> own;
+        QWidget* top = f.window.get();
+        if (window.startsWith(u"main window")) {
+            if (window.endsWith(u"playing"))
+                f.click("btnGenerate");
+        } else if (window == u"about") {
+            own = std::make_unique<TfrmAbout>(f.window.get());
+        } else if (window.startsWith(u"high scores")) {
+            auto dialog = std::make_unique<TfrmHighscore>(*f.store, f.window.get());
+            if (window.endsWith(u"entry"))
+                dialog->AddEntry("30", "Ann", "CAT");
+            own = std::move(dialog);
+        } else if (window == u"words on the grid") {
+            tarnwick::GridWords words;
+            words.words = {{"CAT", 30, {{0, 0}, {0, 1}, {0, 2}}, true}};
+            words.maxScore = 30;
+            own = std::make_unique<TfrmGridWords>(words, f.window.get());
+        } else {
+            // The game's own name prompt, read while it waits for the player.
+            bool prompted = false;
+            QStringList faults;
+            WhenModal([&](QWidget* prompt) {
+                prompted = qobject_cast<QInputDialog*>(prompt) != nullptr;
+                faults = readingFaults(prompt);
+                WhenModal([](QWidget* table) { qobject_cast<QDialog*>(table)->accept(); });
+                qobject_cast<QDialog*>(prompt)->reject();
+            });
+            f.click("Button4");
+            QVERIFY(prompted);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+            return;
+        }
+        if (own)
+            top = own.get();
+        top->show();
+        const QStringList faults = readingFaults(top);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     void gridCellsTellLetterPlaceAndPick()
