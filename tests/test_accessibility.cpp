@@ -341,6 +341,52 @@ private slots:
         verifyLabelsReadTheirText(&dialog);
     }
 
+    void aboutLinksAreHeard_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QStringList>("links");  // in Tab order
+        QTest::newRow("notice") << 0 << "JvHTLabel1" << QStringList{"tarnwick@pellory.invalid"};
+        QTest::newRow("publisher") << 2 << "JvHTLabel3"
+                                   << QStringList{"pellory.invalid", "pellory.invalid/tarnwick"};
+    }
+
+    // Fault guarded: Tab onto a link inside a label told a screen reader nothing, so it said nothing.
+    void aboutLinksAreHeard()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, label);
+        QFETCH(QStringList, links);
+        TfrmAbout dialog(nullptr);
+        QVERIFY(activate(&dialog));
+        dialog.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(page);
+        auto* shown = dialog.findChild<QLabel*>(label);
+        auto description = [shown] {
+            return QAccessible::queryAccessibleInterface(shown)->text(QAccessible::Description);
+        };
+        shown->setFocus(Qt::TabFocusReason);
+        QCOMPARE(description(), QString());  // the label itself: its text is what is heard
+        for (const QString& link : links) {
+            QTest::keyClick(shown, Qt::Key_Tab);
+            QVERIFY(shown->hasFocus());
+            QCOMPARE(description(), QStringLiteral("Link: ") + link);
+        }
+        for (qsizetype i = links.size() - 2; i >= 0; --i) {
+            QTest::keyClick(shown, Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(description(), QStringLiteral("Link: ") + links[i]);
+        }
+        QTest::keyClick(shown, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(description(), QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (const QString& link : links) {
+            Q_UNUSED(link);
+            QTest::keyClick(shown, Qt::Key_Tab);
+        }
+        QTest::keyClick(shown, Qt::Key_Tab);  // on to OK
+        QCOMPARE(focusName(), QStringLiteral("btnOK"));
+        QCOMPARE(description(), QString());
+    }
+
     void gridWordsSummaryIsHeard()
     {
         tarnwick::GridWords words;
