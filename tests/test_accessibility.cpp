@@ -454,6 +454,63 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
+    void submissionOutcomeIsTold_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QStringList>("told");  // patterns, the description after each submission
+        const QString tooShort = "Only words 3 letters or longer are accepted";
+        QTest::newRow("accepted") << "accept" << QStringList{"Score: [1-9][0-9]*"};
+        QTest::newRow("too short") << "short" << QStringList{tooShort};
+        QTest::newRow("the same refusal twice") << "short twice" << QStringList{tooShort, tooShort};
+        QTest::newRow("found before") << "again"
+                                      << QStringList{"Score: [1-9][0-9]*", "You have already entered that word!"};
+    }
+
+    // Fault guarded: a reader speaks only the focused control's changes, never a label's, so a
+    // blind player heard neither why a word was refused nor the new score.
+    void submissionOutcomeIsTold()
+    {
+        QFETCH(QString, event);
+        QFETCH(QStringList, told);
+        WindowFixture f;
+        f.click("btnGenerate");
+        const QList<QPoint> path = f.findWordPath();
+        QVERIFY(!path.isEmpty());
+        auto* box = f.child<QLineEdit>("txtWord");
+        QStringList spoken;
+        auto submit = [&](const QList<QPoint>& cells) {
+            for (QPoint c : cells)
+                f.clickCell(c);
+            f.click("Button1");
+            spoken << box->accessibleDescription();
+        };
+        if (event == "accept") {
+            submit(path);
+        } else if (event.startsWith(u"short")) {
+            submit(path.mid(0, 1));
+            if (event.endsWith(u"twice"))
+                submit(path.mid(0, 1));
+        } else {
+            submit(path);
+            submit(path);
+        }
+        QCOMPARE(spoken.size(), told.size());
+        for (qsizetype i = 0; i < told.size(); ++i) {
+            const QRegularExpression expected(QRegularExpression::anchoredPattern(told[i]));
+            QVERIFY2(expected.match(spoken[i]).hasMatch(), qPrintable(spoken[i]));
+        }
+
+        // The status line is read as a status bar, by its text, and its outcome goes with it.
+        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(f.child<QLabel>("lblStatus"));
+        QCOMPARE(status->role(), QAccessible::StatusBar);
+        QCOMPARE(status->text(QAccessible::Name), f.text("lblStatus"));
+        auto* clearing = f.child<QTimer>("tmrStat");
+        clearing->setInterval(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!clearing->isActive(), 10000);
+        QCOMPARE(box->accessibleDescription(), QString());
+        QCOMPARE(status->text(QAccessible::Name), QString());
+    }
+
     void gridCellsTellLetterPlaceAndPick()
     {
         WindowFixture f;
