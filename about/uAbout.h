@@ -19,6 +19,9 @@ public:
     /// "Version " and the build's version, e.g. "Version 1.0.0.22".
     static QString VersionText();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void FormCreate();
 

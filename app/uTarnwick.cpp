@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QResource>
 #include <QScreen>
@@ -50,11 +51,33 @@ QString StatusText(Verdict verdict)
     return {};
 }
 
+// The status line, heard by its text as a label is, with the role a screen reader's
+// "read the status bar" command looks for.
+class StatusLineAccessible final : public QAccessibleWidget {
+public:
+    explicit StatusLineAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::StatusBar)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 // A plain widget window is a "filler" to AT-SPI; a screen reader looks for a frame.
 QAccessibleInterface* MainWindowAccessible(const QString& className, QObject* object)
 {
-    if (className == u"TfrmTarnwick" && object && object->isWidgetType())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == u"TfrmTarnwick")
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    if (className == u"QLabel" && object->objectName() == u"lblStatus" && object->parent()
+        && object->parent()->inherits("TfrmTarnwick"))
+        return new StatusLineAccessible(static_cast<QLabel*>(object));
     return nullptr;
 }
 
@@ -316,9 +339,19 @@ void TfrmTarnwick::SubmitWord()
     if (const auto cue = CueFor(verdict))
         PlayCue(*cue);
     ui->txtWord->clear();
-    ui->txtWord->setFocus();
     ShowScore();
+    TellOutcome(verdict == Verdict::Accepted ? ui->lblScore->text() : ui->lblStatus->text());
+    ui->txtWord->setFocus();
     Enable(tmrStat);
+}
+
+// A screen reader speaks a change of the focused control's description but not a change of
+// any other label, so the status line and the score went unheard: the word box, where the
+// focus stays, carries the outcome of the last submission until the status line clears.
+void TfrmTarnwick::TellOutcome(const QString& outcome)
+{
+    ui->txtWord->setAccessibleDescription(QString());  // the same refusal twice is told twice
+    ui->txtWord->setAccessibleDescription(outcome);
 }
 
 // Repaints the grid, whose red block and screen-reader text follow the last pick.
@@ -338,6 +371,7 @@ void TfrmTarnwick::tmrStatTimer()
 {
     // setText, not clear(): only setText tells a screen reader that the line changed.
     ui->lblStatus->setText(QString());
+    TellOutcome(QString());
     tmrStat->stop();
 }
 

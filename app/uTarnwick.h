@@ -75,6 +75,7 @@ private:
     void ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create);
     void PlayCue(Cue cue);
     void ShowScore();
+    void TellOutcome(const QString& outcome);
     void ShowLastPick();
     void ShowGridWords();
     void UpdateGridWordsAction();

@@ -8,10 +8,12 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QImage>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -125,6 +127,47 @@ bool onRing(const QRect& cell, QPoint p)
 {
     return cell.contains(p)
            && (p.x() == cell.left() || p.x() == cell.right() || p.y() == cell.top() || p.y() == cell.bottom());
+}
+
+// The controls of @p top the Tab key can reach, on every page of its tab controls.
+QList<QWidget*> focusStops(QWidget* top)
+{
+    QList<QWidget*> stops;
+    auto collect = [&] {
+        for (QWidget* w : top->findChildren<QWidget*>()) {
+            const bool stop = (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();  // a proxy takes its focus
+            if (stop && w->isEnabled() && w->isVisibleTo(top) && !stops.contains(w))
+                stops << w;
+        }
+    };
+    collect();
+    for (QTabWidget* tabs : top->findChildren<QTabWidget*>()) {
+        const int shown = tabs->currentIndex();
+        for (int page = 0; page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            collect();
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    return stops;
+}
+
+// What a reader would stumble on in @p top: a control the Tab key reaches that has no name,
+// and any part that says the window's title again.
+QStringList readingFaults(QWidget* top)
+{
+    QStringList faults;
+    for (QWidget* stop : focusStops(top)) {
+        if (accessibleName(stop).trimmed().isEmpty())
+            faults << QStringLiteral("%1 (%2) takes the focus with no name")
+                          .arg(stop->objectName(), QString::fromLatin1(stop->metaObject()->className()));
+    }
+    const QString title = top->windowTitle();
+    for (QWidget* part : top->findChildren<QWidget*>()) {
+        if (accessibleName(part).compare(title, Qt::CaseInsensitive) == 0)
+            faults << QStringLiteral("%1 repeats the title \"%2\"").arg(part->objectName(), title);
+    }
+    return faults;
 }
 
 }  // namespace
@@ -298,6 +341,52 @@ private slots:
         verifyLabelsReadTheirText(&dialog);
     }
 
+    void aboutLinksAreHeard_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QStringList>("links");  // in Tab order
+        QTest::newRow("notice") << 0 << "JvHTLabel1" << QStringList{"tarnwick@pellory.invalid"};
+        QTest::newRow("publisher") << 2 << "JvHTLabel3"
+                                   << QStringList{"pellory.invalid", "pellory.invalid/tarnwick"};
+    }
+
+    // Fault guarded: Tab onto a link inside a label told a screen reader nothing, so it said nothing.
+    void aboutLinksAreHeard()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, label);
+        QFETCH(QStringList, links);
+        TfrmAbout dialog(nullptr);
+        QVERIFY(activate(&dialog));
+        dialog.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(page);
+        auto* shown = dialog.findChild<QLabel*>(label);
+        auto description = [shown] {
+            return QAccessible::queryAccessibleInterface(shown)->text(QAccessible::Description);
+        };
+        shown->setFocus(Qt::TabFocusReason);
+        QCOMPARE(description(), QString());  // the label itself: its text is what is heard
+        for (const QString& link : links) {
+            QTest::keyClick(shown, Qt::Key_Tab);
+            QVERIFY(shown->hasFocus());
+            QCOMPARE(description(), QStringLiteral("Link: ") + link);
+        }
+        for (qsizetype i = links.size() - 2; i >= 0; --i) {
+            QTest::keyClick(shown, Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(description(), QStringLiteral("Link: ") + links[i]);
+        }
+        QTest::keyClick(shown, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(description(), QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (const QString& link : links) {
+            Q_UNUSED(link);
+            QTest::keyClick(shown, Qt::Key_Tab);
+        }
+        QTest::keyClick(shown, Qt::Key_Tab);  // on to OK
+        QCOMPARE(focusName(), QStringLiteral("btnOK"));
+        QCOMPARE(description(), QString());
+    }
+
     void gridWordsSummaryIsHeard()
     {
         tarnwick::GridWords words;
@@ -310,6 +399,116 @@ private slots:
         QVERIFY2(summary->text().startsWith(QStringLiteral("Found 1 of 2")), qPrintable(summary->text()));
         QCOMPARE(accessibleName(summary), summary->text());
         verifyLabelsReadTheirText(&dialog);
+    }
+
+    void everyWindowReadsWell_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char* window : {"main window", "main window, playing", "about", "high scores", "high scores, entry",
+                                   "words on the grid", "name prompt"})
+            QTest::newRow(window) << QString::fromLatin1(window);
+    }
+
+    // Fault guarded: the About box's Rules and publisher pages took the Tab key with no name, so a
+    // reader said nothing there, and its page control repeated the dialog's title.
+    void everyWindowReadsWell()
+    {
+        QFETCH(QString, window);
+        WindowFixture f(false);
+        std::unique_ptr<QWidget> own;
+        QWidget* top = f.window.get();
+        if (window.startsWith(u"main window")) {
+            if (window.endsWith(u"playing"))
+                f.click("btnGenerate");
+        } else if (window == u"about") {
+            own = std::make_unique<TfrmAbout>(f.window.get());
+        } else if (window.startsWith(u"high scores")) {
+            auto dialog = std::make_unique<TfrmHighscore>(*f.store, f.window.get());
+            if (window.endsWith(u"entry"))
+                dialog->AddEntry("30", "Ann", "CAT");
+            own = std::move(dialog);
+        } else if (window == u"words on the grid") {
+            tarnwick::GridWords words;
+            words.words = {{"CAT", 30, {{0, 0}, {0, 1}, {0, 2}}, true}};
+            words.maxScore = 30;
+            own = std::make_unique<TfrmGridWords>(words, f.window.get());
+        } else {
+            // The game's own name prompt, read while it waits for the player.
+            bool prompted = false;
+            QStringList faults;
+            WhenModal([&](QWidget* prompt) {
+                prompted = qobject_cast<QInputDialog*>(prompt) != nullptr;
+                faults = readingFaults(prompt);
+                WhenModal([](QWidget* table) { qobject_cast<QDialog*>(table)->accept(); });
+                qobject_cast<QDialog*>(prompt)->reject();
+            });
+            f.click("Button4");
+            QVERIFY(prompted);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+            return;
+        }
+        if (own)
+            top = own.get();
+        top->show();
+        const QStringList faults = readingFaults(top);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    void submissionOutcomeIsTold_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QStringList>("told");  // patterns, the description after each submission
+        const QString tooShort = "Only words 3 letters or longer are accepted";
+        QTest::newRow("accepted") << "accept" << QStringList{"Score: [1-9][0-9]*"};
+        QTest::newRow("too short") << "short" << QStringList{tooShort};
+        QTest::newRow("the same refusal twice") << "short twice" << QStringList{tooShort, tooShort};
+        QTest::newRow("found before") << "again"
+                                      << QStringList{"Score: [1-9][0-9]*", "You have already entered that word!"};
+    }
+
+    // Fault guarded: a reader speaks only the focused control's changes, never a label's, so a
+    // blind player heard neither why a word was refused nor the new score.
+    void submissionOutcomeIsTold()
+    {
+        QFETCH(QString, event);
+        QFETCH(QStringList, told);
+        WindowFixture f;
+        f.click("btnGenerate");
+        const QList<QPoint> path = f.findWordPath();
+        QVERIFY(!path.isEmpty());
+        auto* box = f.child<QLineEdit>("txtWord");
+        QStringList spoken;
+        auto submit = [&](const QList<QPoint>& cells) {
+            for (QPoint c : cells)
+                f.clickCell(c);
+            f.click("Button1");
+            spoken << box->accessibleDescription();
+        };
+        if (event == "accept") {
+            submit(path);
+        } else if (event.startsWith(u"short")) {
+            submit(path.mid(0, 1));
+            if (event.endsWith(u"twice"))
+                submit(path.mid(0, 1));
+        } else {
+            submit(path);
+            submit(path);
+        }
+        QCOMPARE(spoken.size(), told.size());
+        for (qsizetype i = 0; i < told.size(); ++i) {
+            const QRegularExpression expected(QRegularExpression::anchoredPattern(told[i]));
+            QVERIFY2(expected.match(spoken[i]).hasMatch(), qPrintable(spoken[i]));
+        }
+
+        // The status line is read as a status bar, by its text, and its outcome goes with it.
+        QAccessibleInterface* status = QAccessible::queryAccessibleInterface(f.child<QLabel>("lblStatus"));
+        QCOMPARE(status->role(), QAccessible::StatusBar);
+        QCOMPARE(status->text(QAccessible::Name), f.text("lblStatus"));
+        auto* clearing = f.child<QTimer>("tmrStat");
+        clearing->setInterval(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!clearing->isActive(), 10000);
+        QCOMPARE(box->accessibleDescription(), QString());
+        QCOMPARE(status->text(QAccessible::Name), QString());
     }
 
     void gridCellsTellLetterPlaceAndPick()
