@@ -28,6 +28,9 @@ struct TableFile {
     QByteArray bytes;
     QList<HighscoreRow> rows;  // what could be read
     QString problem;           // why it cannot be read; empty when it can
+    // The file could not be opened (another user's table, say): it may be
+    // good, so it is never set aside; it is only not written.
+    bool denied = false;
 };
 
 #ifdef Q_OS_UNIX
@@ -45,8 +48,10 @@ bool openRegularFile(const QString& path, QFile& file, TableFile& table)
     if (::lstat(native.constData(), &entry) != 0) {
         const int error = errno;
         table.exists = error != ENOENT;
-        if (table.exists)
+        if (table.exists) {
             table.problem = systemError(error);
+            table.denied = error == EACCES || error == EPERM;
+        }
         return false;
     }
     table.exists = true;
@@ -55,6 +60,7 @@ bool openRegularFile(const QString& path, QFile& file, TableFile& table)
         const int error = errno;
         table.problem = error == ENOENT ? QStringLiteral("it is a link to a file that does not exist")
                                         : systemError(error);
+        table.denied = error == EACCES || error == EPERM;
         return false;
     }
     struct stat opened {};
@@ -84,6 +90,7 @@ bool openRegularFile(const QString& path, QFile& file, TableFile& table)
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) {
         table.problem = file.errorString();
+        table.denied = file.error() == QFileDevice::PermissionsError;
         return false;
     }
     return true;
@@ -230,7 +237,14 @@ HighscoreStore::Loaded HighscoreStore::load()
     TableFile table = readTable(path);
     Loaded loaded;
     loaded.rows = std::move(table.rows);
-    if (!table.problem.isEmpty()) {
+    if (table.denied) {
+        const bool elsewhere = !fallbackPath_.isEmpty() && path != fallbackPath_;
+        loaded.problem = QStringLiteral("The high-score file %1 could not be read: %2.\n\nIt is left as it is; %3")
+                             .arg(QDir::toNativeSeparators(path), table.problem,
+                                  elsewhere ? QStringLiteral("new games are saved to %1.")
+                                                  .arg(QDir::toNativeSeparators(fallbackPath_))
+                                            : QStringLiteral("new games cannot be saved until it can be read."));
+    } else if (!table.problem.isEmpty()) {
         reported_.insert(path);
         loaded.problem = QStringLiteral("The high-score file %1 could not be read: %2.\n\n"
                                         "%3 of its rows could be read. When the table is saved, the file "
@@ -303,6 +317,10 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, const QStrin
 
     // Read again under the lock: another copy may have saved since this one loaded.
     TableFile table = readTable(path);
+    if (table.denied) {
+        why = QStringLiteral("it could not be read: %1").arg(table.problem);
+        return Outcome::Failed;
+    }
     if (!table.exists && !seedPath.isEmpty()) {
         // The first save to the per-user copy starts from the table beside the game.
         table = readTable(seedPath);

@@ -25,7 +25,8 @@ bool HighscoreBefore(const HighscoreRow& a, const HighscoreRow& b);
 /// read from on; so does a game whose own path is unknown. Only a regular file
 /// is read. A file that cannot be read is never overwritten: when it is still
 /// unreadable at the next save it is moved aside to "<file>.bad" (".bad.2" ...
-/// when that is taken). Saves hold a lock beside the table, merge, and replace
+/// when that is taken), unless this user may not open it at all: then it may
+/// be another player's good table, and it is left alone like a read-only one. Saves hold a lock beside the table, merge, and replace
 /// the file whole or not at all; a save that fails keeps the old file and
 /// says where and why.
 class HighscoreStore {

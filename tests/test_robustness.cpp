@@ -17,7 +17,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <linux/capability.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +73,32 @@ bool startPeer(QProcess& peer, const QStringList& args,
     }
     return false;
 }
+
+// Root reads any file; without these two capabilities this thread meets file
+// permissions as any player does. They come back when the object goes.
+class AsAPlayer {
+public:
+    AsAPlayer()
+    {
+        if (::geteuid() != 0 || ::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~AsAPlayer()
+    {
+        if (lowered_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    AsAPlayer(const AsAPlayer&) = delete;
+    AsAPlayer& operator=(const AsAPlayer&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+};
 
 }  // namespace
 
@@ -306,6 +334,46 @@ private slots:
         const QFileInfo aside(path + ".bad");
         QVERIFY(aside.exists() || aside.isSymLink());
         QCOMPARE(rowsIn(path).size(), 1);
+    }
+
+    // Fault guarded: a table this player may not read (another player's) was moved aside
+    // as damaged and replaced by one holding only the new row.
+    void aTableThePlayerMayNotReadIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("perUser");
+        QTest::newRow("beside the game, with a per-user file") << true;
+        QTest::newRow("the only file") << false;
+    }
+
+    void aTableThePlayerMayNotReadIsLeftAlone()
+    {
+        QFETCH(bool, perUser);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnwick.high");
+        const QString fallback = perUser ? dir.filePath("user/tarnwick.high") : QString();
+        const QByteArray table = HighscoreFormat::Encode(someRows(20));
+        WriteFile(path, table);
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+        const auto restore = qScopeGuard([&path] { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); });
+        const AsAPlayer player;
+        if (QFile(path).open(QIODevice::ReadOnly))
+            QSKIP("this process reads files without read permission");
+
+        HighscoreStore store(path, fallback);
+        const HighscoreStore::Loaded loaded = store.load();
+        QVERIFY2(!loaded.problem.contains(".bad"), qPrintable(loaded.problem));
+        QVERIFY2(loaded.problem.contains(QDir::toNativeSeparators(path)), qPrintable(loaded.problem));
+        const QString message = store.save({{{"30", "Bo", "CAT"}}, {}});
+        QVERIFY(!QFileInfo::exists(path + ".bad"));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(ReadFile(path), table);
+        if (perUser) {
+            QCOMPARE(message, QString());
+            QCOMPARE(rowsIn(fallback), (QList<HighscoreRow>{{"30", "Bo", "CAT"}}));
+        } else {
+            QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+            QVERIFY(store.hasPending());
+        }
     }
 
     // Fault guarded: with no path for the executable the table was "./.high" in whatever folder the game started from.
