@@ -126,6 +126,16 @@ TableFile readTable(const QString& path)
     return table;
 }
 
+// By the effective ids, as a game installed set-group-id writes its table.
+bool isWritableFolder(const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0;
+#else
+    return QFileInfo(folder).isWritable();
+#endif
+}
+
 // Moves an unreadable file (or whatever else stands there) out of the way.
 bool setAside(const QString& path, QString& aside)
 {
@@ -294,8 +304,15 @@ QString HighscoreStore::save(const HighscoreEdit& edit)
 HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, const QString& seedPath, QString& why,
                                                QString& notice)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
         why = QStringLiteral("its folder could not be created");
+        return Outcome::Failed;
+    }
+    // Asked first: a lock an ended copy left in a folder this player cannot
+    // write can never be cleared, and would pass for another copy's for ever.
+    if (!isWritableFolder(folder)) {
+        why = QStringLiteral("its folder cannot be written");
         return Outcome::Failed;
     }
     QLockFile lock(path + QStringLiteral(".lock"));

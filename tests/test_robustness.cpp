@@ -279,6 +279,32 @@ private slots:
         QCOMPARE(rowsIn(path).size(), 1);
     }
 
+    // Fault guarded: a lock left by a killed copy in a folder the player cannot write passed for
+    // another copy's for ever; no save was ever made, not even to the per-user file.
+    void aStaleLockInAFolderThePlayerCannotWrite()
+    {
+        QTemporaryDir dir;
+        const QString game = dir.filePath("game");
+        QVERIFY(QDir().mkdir(game));
+        const QString path = game + "/tarnwick.high";
+        const QString fallback = dir.filePath("user/tarnwick.high");
+        WriteFile(path, HighscoreFormat::Encode(someRows(3)));
+        QProcess holder;
+        QVERIFY(startPeer(holder, {"hold", path}));
+        ::kill(pid_t(holder.processId()), SIGKILL);
+        QVERIFY(holder.waitForFinished(10000));
+        QVERIFY(QFile::setPermissions(game, QFile::ReadOwner | QFile::ExeOwner));
+        const auto restore = qScopeGuard([&game] { QFile::setPermissions(game, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const AsAPlayer player;
+        if (QFile probe(game + "/probe"); probe.open(QIODevice::WriteOnly))
+            QSKIP("this process writes folders without write permission");
+
+        HighscoreStore store(path, fallback, 1000);
+        QCOMPARE(store.save({{{"30", "Bo", "CAT"}}, {}}), QString());
+        QVERIFY(!store.hasPending());
+        QCOMPARE(rowsIn(fallback).size(), 4);
+    }
+
     // A copy that keeps the lock: the player is told, and the rows wait for the next save.
     void aHeldLockKeepsTheRows()
     {
