@@ -247,20 +247,21 @@ HighscoreStore::Loaded HighscoreStore::load()
     TableFile table = readTable(path);
     Loaded loaded;
     loaded.rows = std::move(table.rows);
-    if (table.denied) {
-        const bool elsewhere = !fallbackPath_.isEmpty() && path != fallbackPath_;
-        loaded.problem = QStringLiteral("The high-score file %1 could not be read: %2.\n\nIt is left as it is; %3")
-                             .arg(QDir::toNativeSeparators(path), table.problem,
-                                  elsewhere ? QStringLiteral("new games are saved to %1.")
-                                                  .arg(QDir::toNativeSeparators(fallbackPath_))
-                                            : QStringLiteral("new games cannot be saved until it can be read."));
-    } else if (!table.problem.isEmpty()) {
+    if (table.problem.isEmpty())
+        return loaded;
+    loaded.problem = QStringLiteral("The high-score file %1 could not be read: %2.\n\n")
+                         .arg(QDir::toNativeSeparators(path), table.problem);
+    if (!table.denied)
+        loaded.problem += QStringLiteral("%1 of its rows could be read. ").arg(loaded.rows.size());
+    if (!table.denied && isWritableFolder(QFileInfo(path).absolutePath())) {
         reported_.insert(path);
-        loaded.problem = QStringLiteral("The high-score file %1 could not be read: %2.\n\n"
-                                        "%3 of its rows could be read. When the table is saved, the file "
-                                        "will be kept beside it, with .bad added to its name.")
-                             .arg(QDir::toNativeSeparators(path), table.problem)
-                             .arg(loaded.rows.size());
+        loaded.problem += QStringLiteral("When the table is saved, the file will be kept beside it, "
+                                         "with .bad added to its name.");
+    } else if (!fallbackPath_.isEmpty() && path != fallbackPath_) {
+        loaded.problem += QStringLiteral("It is left as it is; new games are saved to %1.")
+                              .arg(QDir::toNativeSeparators(fallbackPath_));
+    } else {
+        loaded.problem += QStringLiteral("It is left as it is, and new games cannot be saved to it.");
     }
     return loaded;
 }

@@ -362,28 +362,43 @@ private slots:
         QCOMPARE(rowsIn(path).size(), 1);
     }
 
-    // Fault guarded: a table this player may not read (another player's) was moved aside
-    // as damaged and replaced by one holding only the new row.
-    void aTableThePlayerMayNotReadIsLeftAlone_data()
+    // Fault guarded: another player's table this player may not read was moved aside as damaged
+    // and replaced by the new row alone; a damaged one in a read-only folder was promised a .bad copy never made.
+    void aTableThatCannotBeReplacedIsLeftAlone_data()
     {
+        QTest::addColumn<bool>("unreadable");  // else damaged, in a folder the player cannot write
         QTest::addColumn<bool>("perUser");
-        QTest::newRow("beside the game, with a per-user file") << true;
-        QTest::newRow("the only file") << false;
+        QTest::newRow("unreadable, with a per-user file") << true << true;
+        QTest::newRow("unreadable, the only file") << true << false;
+        QTest::newRow("damaged in a read-only folder, with a per-user file") << false << true;
+        QTest::newRow("damaged in a read-only folder, the only file") << false << false;
     }
 
-    void aTableThePlayerMayNotReadIsLeftAlone()
+    void aTableThatCannotBeReplacedIsLeftAlone()
     {
+        QFETCH(bool, unreadable);
         QFETCH(bool, perUser);
         QTemporaryDir dir;
-        const QString path = dir.filePath("tarnwick.high");
+        const QString game = dir.filePath("game");
+        QVERIFY(QDir().mkdir(game));
+        const QString path = game + "/tarnwick.high";
         const QString fallback = perUser ? dir.filePath("user/tarnwick.high") : QString();
-        const QByteArray table = HighscoreFormat::Encode(someRows(20));
+        QByteArray table = HighscoreFormat::Encode(someRows(20));
+        if (!unreadable)
+            table.chop(sizeof "end 20\n" - 1);
         WriteFile(path, table);
-        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
-        const auto restore = qScopeGuard([&path] { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); });
+        const auto allow = [&] {
+            return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner)
+                && QFile::setPermissions(game, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        const auto restore = qScopeGuard(allow);
+        if (unreadable)
+            QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+        else
+            QVERIFY(QFile::setPermissions(game, QFile::ReadOwner | QFile::ExeOwner));
         const AsAPlayer player;
-        if (QFile(path).open(QIODevice::ReadOnly))
-            QSKIP("this process reads files without read permission");
+        if (unreadable ? QFile(path).open(QIODevice::ReadOnly) : QFile(game + "/probe").open(QIODevice::WriteOnly))
+            QSKIP("this process ignores file permissions");
 
         HighscoreStore store(path, fallback);
         const HighscoreStore::Loaded loaded = store.load();
@@ -391,11 +406,12 @@ private slots:
         QVERIFY2(loaded.problem.contains(QDir::toNativeSeparators(path)), qPrintable(loaded.problem));
         const QString message = store.save({{{"30", "Bo", "CAT"}}, {}});
         QVERIFY(!QFileInfo::exists(path + ".bad"));
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(allow());
         QCOMPARE(ReadFile(path), table);
         if (perUser) {
             QCOMPARE(message, QString());
-            QCOMPARE(rowsIn(fallback), (QList<HighscoreRow>{{"30", "Bo", "CAT"}}));
+            QCOMPARE(rowsIn(fallback).size(), unreadable ? 1 : 21);
+            QVERIFY(rowsIn(fallback).contains(HighscoreRow{"30", "Bo", "CAT"}));
         } else {
             QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
             QVERIFY(store.hasPending());
