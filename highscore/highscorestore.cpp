@@ -127,12 +127,14 @@ TableFile readTable(const QString& path)
 }
 
 // By the effective ids, as a game installed set-group-id writes its table.
-bool isWritableFolder(const QString& folder)
+// Elsewhere the lock and the save find out for themselves: a folder's
+// read-only attribute on Windows says nothing of whether it can be written.
+bool isWritableFolder([[maybe_unused]] const QString& folder)
 {
 #ifdef Q_OS_UNIX
     return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0;
 #else
-    return QFileInfo(folder).isWritable();
+    return true;
 #endif
 }
 
