@@ -28,6 +28,9 @@ struct TableFile {
     QByteArray bytes;
     QList<HighscoreRow> rows;  // what could be read
     QString problem;           // why it cannot be read; empty when it can
+    // The file could not be opened (another user's table, say): it may be
+    // good, so it is never set aside; it is only not written.
+    bool denied = false;
 };
 
 #ifdef Q_OS_UNIX
@@ -45,8 +48,10 @@ bool openRegularFile(const QString& path, QFile& file, TableFile& table)
     if (::lstat(native.constData(), &entry) != 0) {
         const int error = errno;
         table.exists = error != ENOENT;
-        if (table.exists)
+        if (table.exists) {
             table.problem = systemError(error);
+            table.denied = error == EACCES || error == EPERM;
+        }
         return false;
     }
     table.exists = true;
@@ -55,6 +60,7 @@ bool openRegularFile(const QString& path, QFile& file, TableFile& table)
         const int error = errno;
         table.problem = error == ENOENT ? QStringLiteral("it is a link to a file that does not exist")
                                         : systemError(error);
+        table.denied = error == EACCES || error == EPERM;
         return false;
     }
     struct stat opened {};
@@ -84,6 +90,7 @@ bool openRegularFile(const QString& path, QFile& file, TableFile& table)
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) {
         table.problem = file.errorString();
+        table.denied = file.error() == QFileDevice::PermissionsError;
         return false;
     }
     return true;
@@ -117,6 +124,18 @@ TableFile readTable(const QString& path)
     table.rows = std::move(decoded.rows);
     table.problem = decoded.error;
     return table;
+}
+
+// By the effective ids, as a game installed set-group-id writes its table.
+// Elsewhere the lock and the save find out for themselves: a folder's
+// read-only attribute on Windows says nothing of whether it can be written.
+bool isWritableFolder([[maybe_unused]] const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0;
+#else
+    return true;
+#endif
 }
 
 // Moves an unreadable file (or whatever else stands there) out of the way.
@@ -230,13 +249,21 @@ HighscoreStore::Loaded HighscoreStore::load()
     TableFile table = readTable(path);
     Loaded loaded;
     loaded.rows = std::move(table.rows);
-    if (!table.problem.isEmpty()) {
+    if (table.problem.isEmpty())
+        return loaded;
+    loaded.problem = QStringLiteral("The high-score file %1 could not be read: %2.\n\n")
+                         .arg(QDir::toNativeSeparators(path), table.problem);
+    if (!table.denied)
+        loaded.problem += QStringLiteral("%1 of its rows could be read. ").arg(loaded.rows.size());
+    if (!table.denied && isWritableFolder(QFileInfo(path).absolutePath())) {
         reported_.insert(path);
-        loaded.problem = QStringLiteral("The high-score file %1 could not be read: %2.\n\n"
-                                        "%3 of its rows could be read. When the table is saved, the file "
-                                        "will be kept beside it, with .bad added to its name.")
-                             .arg(QDir::toNativeSeparators(path), table.problem)
-                             .arg(loaded.rows.size());
+        loaded.problem += QStringLiteral("When the table is saved, the file will be kept beside it, "
+                                         "with .bad added to its name.");
+    } else if (!fallbackPath_.isEmpty() && path != fallbackPath_) {
+        loaded.problem += QStringLiteral("It is left as it is; new games are saved to %1.")
+                              .arg(QDir::toNativeSeparators(fallbackPath_));
+    } else {
+        loaded.problem += QStringLiteral("It is left as it is, and new games cannot be saved to it.");
     }
     return loaded;
 }
@@ -280,8 +307,15 @@ QString HighscoreStore::save(const HighscoreEdit& edit)
 HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, const QString& seedPath, QString& why,
                                                QString& notice)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
         why = QStringLiteral("its folder could not be created");
+        return Outcome::Failed;
+    }
+    // Asked first: a lock an ended copy left in a folder this player cannot
+    // write can never be cleared, and would pass for another copy's for ever.
+    if (!isWritableFolder(folder)) {
+        why = QStringLiteral("its folder cannot be written");
         return Outcome::Failed;
     }
     QLockFile lock(path + QStringLiteral(".lock"));
@@ -303,6 +337,10 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, const QStrin
 
     // Read again under the lock: another copy may have saved since this one loaded.
     TableFile table = readTable(path);
+    if (table.denied) {
+        why = QStringLiteral("it could not be read: %1").arg(table.problem);
+        return Outcome::Failed;
+    }
     if (!table.exists && !seedPath.isEmpty()) {
         // The first save to the per-user copy starts from the table beside the game.
         table = readTable(seedPath);

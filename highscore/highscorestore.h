@@ -25,9 +25,11 @@ bool HighscoreBefore(const HighscoreRow& a, const HighscoreRow& b);
 /// read from on; so does a game whose own path is unknown. Only a regular file
 /// is read. A file that cannot be read is never overwritten: when it is still
 /// unreadable at the next save it is moved aside to "<file>.bad" (".bad.2" ...
-/// when that is taken). Saves hold a lock beside the table, merge, and replace
-/// the file whole or not at all; a save that fails keeps the old file and
-/// says where and why.
+/// when that is taken). A file this player may not open at all (another
+/// player's good table, maybe), or one in a folder this player cannot write,
+/// is left as it is, and the per-user copy takes the new rows. Saves hold a
+/// lock beside the table, merge, and replace the file whole or not at all; a
+/// save that fails keeps the old file and says where and why.
 class HighscoreStore {
 public:
     /// A table larger than this is no table the game wrote; it is not read.

@@ -17,7 +17,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <linux/capability.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +73,32 @@ bool startPeer(QProcess& peer, const QStringList& args,
     }
     return false;
 }
+
+// Root reads any file; without these two capabilities this thread meets file
+// permissions as any player does. They come back when the object goes.
+class AsAPlayer {
+public:
+    AsAPlayer()
+    {
+        if (::geteuid() != 0 || ::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~AsAPlayer()
+    {
+        if (lowered_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    AsAPlayer(const AsAPlayer&) = delete;
+    AsAPlayer& operator=(const AsAPlayer&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+};
 
 }  // namespace
 
@@ -251,6 +279,32 @@ private slots:
         QCOMPARE(rowsIn(path).size(), 1);
     }
 
+    // Fault guarded: a lock left by a killed copy in a folder the player cannot write passed for
+    // another copy's for ever; no save was ever made, not even to the per-user file.
+    void aStaleLockInAFolderThePlayerCannotWrite()
+    {
+        QTemporaryDir dir;
+        const QString game = dir.filePath("game");
+        QVERIFY(QDir().mkdir(game));
+        const QString path = game + "/tarnwick.high";
+        const QString fallback = dir.filePath("user/tarnwick.high");
+        WriteFile(path, HighscoreFormat::Encode(someRows(3)));
+        QProcess holder;
+        QVERIFY(startPeer(holder, {"hold", path}));
+        ::kill(pid_t(holder.processId()), SIGKILL);
+        QVERIFY(holder.waitForFinished(10000));
+        QVERIFY(QFile::setPermissions(game, QFile::ReadOwner | QFile::ExeOwner));
+        const auto restore = qScopeGuard([&game] { QFile::setPermissions(game, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const AsAPlayer player;
+        if (QFile probe(game + "/probe"); probe.open(QIODevice::WriteOnly))
+            QSKIP("this process writes folders without write permission");
+
+        HighscoreStore store(path, fallback, 1000);
+        QCOMPARE(store.save({{{"30", "Bo", "CAT"}}, {}}), QString());
+        QVERIFY(!store.hasPending());
+        QCOMPARE(rowsIn(fallback).size(), 4);
+    }
+
     // A copy that keeps the lock: the player is told, and the rows wait for the next save.
     void aHeldLockKeepsTheRows()
     {
@@ -306,6 +360,62 @@ private slots:
         const QFileInfo aside(path + ".bad");
         QVERIFY(aside.exists() || aside.isSymLink());
         QCOMPARE(rowsIn(path).size(), 1);
+    }
+
+    // Fault guarded: another player's table this player may not read was moved aside as damaged
+    // and replaced by the new row alone; a damaged one in a read-only folder was promised a .bad copy never made.
+    void aTableThatCannotBeReplacedIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("unreadable");  // else damaged, in a folder the player cannot write
+        QTest::addColumn<bool>("perUser");
+        QTest::newRow("unreadable, with a per-user file") << true << true;
+        QTest::newRow("unreadable, the only file") << true << false;
+        QTest::newRow("damaged in a read-only folder, with a per-user file") << false << true;
+        QTest::newRow("damaged in a read-only folder, the only file") << false << false;
+    }
+
+    void aTableThatCannotBeReplacedIsLeftAlone()
+    {
+        QFETCH(bool, unreadable);
+        QFETCH(bool, perUser);
+        QTemporaryDir dir;
+        const QString game = dir.filePath("game");
+        QVERIFY(QDir().mkdir(game));
+        const QString path = game + "/tarnwick.high";
+        const QString fallback = perUser ? dir.filePath("user/tarnwick.high") : QString();
+        QByteArray table = HighscoreFormat::Encode(someRows(20));
+        if (!unreadable)
+            table.chop(sizeof "end 20\n" - 1);
+        WriteFile(path, table);
+        const auto allow = [&] {
+            return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner)
+                && QFile::setPermissions(game, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        const auto restore = qScopeGuard(allow);
+        if (unreadable)
+            QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+        else
+            QVERIFY(QFile::setPermissions(game, QFile::ReadOwner | QFile::ExeOwner));
+        const AsAPlayer player;
+        if (unreadable ? QFile(path).open(QIODevice::ReadOnly) : QFile(game + "/probe").open(QIODevice::WriteOnly))
+            QSKIP("this process ignores file permissions");
+
+        HighscoreStore store(path, fallback);
+        const HighscoreStore::Loaded loaded = store.load();
+        QVERIFY2(!loaded.problem.contains(".bad"), qPrintable(loaded.problem));
+        QVERIFY2(loaded.problem.contains(QDir::toNativeSeparators(path)), qPrintable(loaded.problem));
+        const QString message = store.save({{{"30", "Bo", "CAT"}}, {}});
+        QVERIFY(!QFileInfo::exists(path + ".bad"));
+        QVERIFY(allow());
+        QCOMPARE(ReadFile(path), table);
+        if (perUser) {
+            QCOMPARE(message, QString());
+            QCOMPARE(rowsIn(fallback).size(), unreadable ? 1 : 21);
+            QVERIFY(rowsIn(fallback).contains(HighscoreRow{"30", "Bo", "CAT"}));
+        } else {
+            QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+            QVERIFY(store.hasPending());
+        }
     }
 
     // Fault guarded: with no path for the executable the table was "./.high" in whatever folder the game started from.
