@@ -19,6 +19,8 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPainter>
 #include <QResource>
 #include <QScreen>
@@ -31,6 +33,20 @@
 using tarnwick::Verdict;
 
 namespace {
+
+// Quitting now would lose rows no table could take yet: the player chooses.
+QMessageBox::StandardButton AskAboutUnsavedRows(QWidget* parent, const QString& why)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarnwick"),
+                    why + QStringLiteral("\n\nIf Tarnwick quits now, the new high-score rows are lost."),
+                    QMessageBox::Retry | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setObjectName(QStringLiteral("msgUnsavedRows"));
+    box.setTextFormat(Qt::PlainText);  // the message holds paths
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Quit Without Them"));
+    box.setDefaultButton(QMessageBox::Retry);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return QMessageBox::StandardButton(box.exec());
+}
 
 // Starting a timer that already runs would restart its interval; enabling one must not.
 void Enable(QTimer* timer)
@@ -174,10 +190,23 @@ void TfrmTarnwick::setVisible(bool visible)
 void TfrmTarnwick::closeEvent(QCloseEvent* event)
 {
     QString problem = sysStor->save();
-    // Rows a locked table could not take yet get one more chance.
-    if (services_.highscores->hasPending()) {
-        const QString rows = services_.highscores->save({});
-        problem += (problem.isEmpty() || rows.isEmpty() ? QString() : QStringLiteral("\n\n")) + rows;
+    // Rows a locked or full table could not take yet get another chance; a
+    // player who is there to ask decides whether to quit without them.
+    while (services_.highscores->hasPending()) {
+        const QString rows = services_.highscores->save({}, true);
+        if (!services_.highscores->hasPending() || closingOnRequest_) {
+            problem += (problem.isEmpty() || rows.isEmpty() ? QString() : QStringLiteral("\n\n")) + rows;
+            break;
+        }
+        const QMessageBox::StandardButton answer = AskAboutUnsavedRows(this, rows);
+        if (answer == QMessageBox::Discard)
+            break;
+        if (answer != QMessageBox::Retry) {
+            if (!problem.isEmpty())
+                ShowFailure(this, problem);
+            event->ignore();
+            return;
+        }
     }
     if (!problem.isEmpty() && !closingOnRequest_)
         ShowFailure(this, problem);

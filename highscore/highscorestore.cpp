@@ -268,7 +268,7 @@ HighscoreStore::Loaded HighscoreStore::load()
     return loaded;
 }
 
-QString HighscoreStore::save(const HighscoreEdit& edit)
+QString HighscoreStore::save(const HighscoreEdit& edit, bool closing)
 {
     append(pending_, edit);
     const QString target = activePath();
@@ -292,13 +292,17 @@ QString HighscoreStore::save(const HighscoreEdit& edit)
     }
     if (outcome == Outcome::Busy) {
         message = QStringLiteral("The high-score table %1 is locked by another Tarnwick and could not be saved "
-                                 "now: %2.\n\nThe new rows are kept and will be saved with the next game.")
+                                 "now: %2.")
                       .arg(QDir::toNativeSeparators(target), why);
+        if (!closing)
+            message += QStringLiteral("\n\nThe new rows are kept and will be saved with the next game.");
     }
     if (outcome == Outcome::Saved)
         pending_ = {};
     else if (outcome == Outcome::Failed)
-        message += QStringLiteral("\n\nThe table as it was is kept; the new rows will be saved with the next game.");
+        message += closing ? QStringLiteral("\n\nThe table as it was is kept.")
+                           : QStringLiteral("\n\nThe table as it was is kept; the new rows will be saved "
+                                            "with the next game.");
     if (!notice.isEmpty())
         message = message.isEmpty() ? notice : notice + QStringLiteral("\n\n") + message;
     return message;

@@ -59,8 +59,9 @@ public:
     /// Applies @p edit to the table in its file, under the table's lock.
     /// An edit that cannot be saved now (another copy holds the lock) is kept
     /// and saved with the next one.
+    /// @param closing no later save will come, so the message promises none.
     /// @return empty on success, otherwise for the player what went wrong and where.
-    QString save(const HighscoreEdit& edit);
+    QString save(const HighscoreEdit& edit, bool closing = false);
 
     /// Whether an edit waits to be saved.
     [[nodiscard]] bool hasPending() const { return !pending_.isEmpty(); }

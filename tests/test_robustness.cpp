@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -415,6 +417,81 @@ private slots:
         } else {
             QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
             QVERIFY(store.hasPending());
+        }
+    }
+
+    // Fault guarded: closing with rows no table could take said they would be saved later, and lost them.
+    void closingWithUnsavedRowsAsks_data()
+    {
+        QTest::addColumn<QString>("answer");   // button pressed at the first question
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("rowsSaved");
+        QTest::newRow("retry once the folder can be written") << "retry" << true << 1;
+        QTest::newRow("cancel keeps the game open") << "cancel" << false << 0;
+        QTest::newRow("quit without them") << "discard" << true << 0;
+    }
+
+    void closingWithUnsavedRowsAsks()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        QFETCH(int, rowsSaved);
+        WindowFixture f;
+        const QString folder = f.dir.path();
+        QVERIFY(QDir().mkpath(f.dir.filePath("settings/Pellory")));  // settings still save
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        const auto writable = [&folder] {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        const auto restore = qScopeGuard(writable);
+        const AsAPlayer player;
+        if (QFile probe(folder + "/probe"); probe.open(QIODevice::WriteOnly))
+            QSKIP("this process writes folders without write permission");
+        QVERIFY(!f.store->save({{{"30", "Bo", "CAT"}}, {}}).isEmpty());
+        QVERIFY(f.store->hasPending());
+
+        QStringList questions;
+        QStringList others;
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (box->objectName() != u"msgUnsavedRows") {
+                others << box->text();
+                box->close();
+                return;
+            }
+            questions << box->text();
+            if (questions.size() > 1) {  // the retry failed again: give up
+                box->button(QMessageBox::Discard)->click();
+                return;
+            }
+            if (answer == u"retry") {
+                writable();
+                box->button(QMessageBox::Retry)->click();
+            } else {
+                box->button(answer == u"cancel" ? QMessageBox::Cancel : QMessageBox::Discard)->click();
+            }
+        });
+        answering.start(20);
+        f.window->close();
+        answering.stop();
+
+        QCOMPARE(others, QStringList());
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions[0].contains(QDir::toNativeSeparators(f.store->activePath())), qPrintable(questions[0]));
+        QVERIFY2(!questions[0].contains("next game"), qPrintable(questions[0]));
+        QCOMPARE(f.window->isVisible(), !closed);
+        QCOMPARE(f.store->hasPending(), rowsSaved == 0);
+        const QString table = f.store->activePath();
+        QCOMPARE(QFileInfo::exists(table) ? rowsIn(table).size() : 0, rowsSaved);
+        if (!closed) {
+            // Still open, the rows wait for the next chance.
+            writable();
+            f.window->close();
+            QVERIFY(!f.window->isVisible());
+            QCOMPARE(rowsIn(table).size(), 1);
         }
     }
 
