@@ -23,7 +23,10 @@ void ConfigureApplication()
 
 void ShowFailure(QWidget* parent, const QString& message)
 {
-    QMessageBox::critical(parent, QStringLiteral("Tarnwick"), message);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tarnwick"), message, QMessageBox::Ok, parent);
+    // Messages carry paths and names from outside, never markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 TarnwickApplication::TarnwickApplication(int& argc, char** argv)

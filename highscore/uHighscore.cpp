@@ -10,6 +10,14 @@
 
 namespace {
 
+// The store's messages carry paths from outside, never markup.
+void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& message)
+{
+    QMessageBox box(icon, QStringLiteral("Tarnwick"), message, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 class HighscoreItem final : public QTreeWidgetItem {
 public:
     explicit HighscoreItem(const HighscoreRow& row)
@@ -56,7 +64,7 @@ void TfrmHighscore::FormCreate()
     HighscoreStore::Loaded loaded = store_.load();
     addRows(loaded.rows);
     if (!loaded.problem.isEmpty())
-        QMessageBox::warning(parentWidget(), QStringLiteral("Tarnwick"), loaded.problem);
+        Tell(parentWidget(), QMessageBox::Warning, loaded.problem);
 }
 
 void TfrmHighscore::addRows(const QList<HighscoreRow>& rows)
@@ -119,5 +127,5 @@ void TfrmHighscore::FormClose()
 {
     const QString problem = store_.save(std::exchange(edit_, {}));
     if (!problem.isEmpty())
-        QMessageBox::critical(this, QStringLiteral("Tarnwick"), problem);
+        Tell(this, QMessageBox::Critical, problem);
 }

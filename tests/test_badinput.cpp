@@ -1,4 +1,7 @@
+#include "application.h"
 #include "highscorefile.h"
+#include "highscorestore.h"
+#include "uHighscore.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
@@ -8,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -152,6 +156,39 @@ private slots:
             QCOMPARE(HighscoreFormat::Decode(input).rows.size(), rows);
             QVERIFY(!QFileInfo::exists(highscores + ".bad"));
         }
+    }
+
+    // Fault guarded: a message naming a folder such as "<i>odd" drew it as markup.
+    void messagesShowPathsAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("a failure") << "failure";
+        QTest::newRow("a table that cannot be read") << "table";
+    }
+
+    void messagesShowPathsAsTheyAre()
+    {
+        QFETCH(QString, where);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("<i>odd/tarnwick.high");
+        WriteFile(path, "damaged");
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+        WhenModal([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                text = box->text();
+                format = box->textFormat();
+            }
+            modal->close();
+        });
+        if (where == u"failure") {
+            ShowFailure(nullptr, QStringLiteral("The file %1 could not be read.").arg(path));
+        } else {
+            HighscoreStore store(path, QString());
+            const TfrmHighscore table(store, nullptr);
+        }
+        QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
+        QCOMPARE(format, Qt::PlainText);
     }
 };
 
