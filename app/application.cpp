@@ -8,6 +8,11 @@
 
 #include <exception>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 void ConfigureApplication()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Pellory"));
@@ -19,6 +24,16 @@ void ConfigureApplication()
     icon.addFile(QStringLiteral(":/MAINICON256"));
     QApplication::setWindowIcon(icon);
     RegisterFontSubstitutes();
+}
+
+void UseAccountHomeWhenUnset()
+{
+#ifdef Q_OS_UNIX
+    if (!qEnvironmentVariableIsEmpty("HOME"))
+        return;
+    if (const passwd* account = ::getpwuid(::getuid()); account && account->pw_dir && *account->pw_dir)
+        qputenv("HOME", account->pw_dir);
+#endif
 }
 
 void ShowFailure(QWidget* parent, const QString& message)

@@ -8,6 +8,11 @@ class QWidget;
 /// the tests both call it right after the application object is made.
 void ConfigureApplication();
 
+/// Started with no HOME (from `env -i` or a service), Qt takes "/" for the
+/// home folder and the game's files would go there: the account's own home
+/// folder is used instead. Call before the application object is made.
+void UseAccountHomeWhenUnset();
+
 /// Shows what went wrong in a message box; the game then goes on.
 void ShowFailure(QWidget* parent, const QString& message);
 

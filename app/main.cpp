@@ -7,6 +7,7 @@ int main(int argc, char* argv[])
 {
     if (const auto exitCode = AnswerCommandLine(argc, argv))
         return *exitCode;
+    UseAccountHomeWhenUnset();
     TarnwickApplication app(argc, argv);
     TfrmTarnwick frmTarnwick;
     CloseOnQuitSignals(frmTarnwick);

@@ -2,13 +2,18 @@
 #include "dictionary.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
 #include <stdexcept>
+
+#include <pwd.h>
+#include <unistd.h>
 
 // The application object as the game makes it: names, and what happens to a failing handler.
 class TestApplication : public QObject {
@@ -21,6 +26,35 @@ private slots:
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Tarnwick"));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Tarnwick"));
         QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.0.0.22"));
+    }
+
+    // Fault guarded: started with no HOME, the game kept its scores and settings under "/".
+    void noHomeUsesTheAccountsHome_data()
+    {
+        QTest::addColumn<bool>("unset");
+        QTest::newRow("unset") << true;
+        QTest::newRow("empty") << false;
+    }
+
+    void noHomeUsesTheAccountsHome()
+    {
+        QFETCH(bool, unset);
+        const passwd* account = ::getpwuid(::getuid());
+        if (!account || !account->pw_dir || !*account->pw_dir)
+            QSKIP("this account has no home folder");
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([&home] { qputenv("HOME", home); });
+        if (unset)
+            qunsetenv("HOME");
+        else
+            qputenv("HOME", "");
+        UseAccountHomeWhenUnset();
+        QCOMPARE(QDir::homePath(), QDir::cleanPath(QFile::decodeName(account->pw_dir)));
+
+        // A HOME that is set is the player's choice, and kept.
+        qputenv("HOME", home);
+        UseAccountHomeWhenUnset();
+        QCOMPARE(qgetenv("HOME"), home);
     }
 
     // An exception out of a handler is shown in a message box, and the next event is handled.
