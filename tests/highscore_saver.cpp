@@ -1,5 +1,6 @@
 // Helper of test_savecrash: saves two different tables in turn, for ever, until it is killed.
 //   highscore_saver FILE ROWS
+// It prints "saving" when it starts and "saved" after each save.
 #include "highscorestore.h"
 #include "savetables.h"
 
@@ -21,5 +22,7 @@ int main(int argc, char** argv)
         // Whichever table a killed run left, this one becomes the other.
         if (!store.save({tables[n % 2], tables[0] + tables[1]}).isEmpty())
             return 1;
+        std::puts("saved");
+        std::fflush(stdout);
     }
 }

@@ -28,13 +28,14 @@ private slots:
         timer.start();
         QCOMPARE(store.save({SaveTable('B', rows), {}}), QString());
         QCOMPARE(store.save({SaveTable('A', rows), SaveTable('B', rows)}), QString());
-        const int window = int(std::max<qint64>(4, timer.elapsed() * 2));
+        int window = int(std::max<qint64>(4, timer.elapsed() * 2));
         const QByteArray a = HighscoreFormat::Encode(SaveTable('A', rows));
         const QByteArray b = HighscoreFormat::Encode(SaveTable('B', rows));
 
         int mixed = 0;
         int sawA = 0;
         int sawB = 0;
+        int unsaved = 0;
         for (int run = 0; run < runs; ++run) {
             QProcess saver;
             saver.start(QStringLiteral(HIGHSCORE_SAVER), {path, QString::number(rows)});
@@ -43,6 +44,14 @@ private slots:
             QTest::qSleep(int(QRandomGenerator::global()->bounded(window)));
             ::kill(pid_t(saver.processId()), SIGKILL);
             QVERIFY(saver.waitForFinished(10000));
+            // About half the kills come before a first save. Ten in a row say the machine
+            // grew busier since the window was measured: then every kill would leave the
+            // same table, with nothing wrong.
+            unsaved = saver.readAllStandardOutput().contains("saved") ? 0 : unsaved + 1;
+            if (unsaved == 10) {
+                window = std::min(window * 2, 20000);
+                unsaved = 0;
+            }
 
             QFile file(path);
             QVERIFY2(file.open(QIODevice::ReadOnly), "the table vanished");
@@ -54,7 +63,8 @@ private slots:
             else
                 ++mixed;
         }
-        qInfo("%d kills within %d ms: %d left table A, %d table B, %d anything else", runs, window, sawA, sawB, mixed);
+        qInfo("%d kills within %d ms at last: %d left table A, %d table B, %d anything else", runs, window, sawA,
+              sawB, mixed);
         QCOMPARE(mixed, 0);
         QVERIFY(sawA > 0 && sawB > 0);  // the kills did land at different points
         // What a kill leaves behind is only QSaveFile's unfinished temporary files.
