@@ -1,6 +1,7 @@
 #include "highscorestore.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -136,6 +137,19 @@ bool isWritableFolder([[maybe_unused]] const QString& folder)
 #else
     return true;
 #endif
+}
+
+// A copy killed between making its lock file and writing its id there leaves
+// a lock Qt cannot read, and takes for a live one until it is stale by age.
+// Nobody takes seconds to write those few bytes: such a lock is left over.
+// Qt still refuses to remove a lock that a live copy holds.
+bool removeUnreadableLock(QLockFile& lock, int olderThanMs)
+{
+    if (lock.getLockInfo(nullptr, nullptr, nullptr))
+        return false;
+    const QFileInfo file(lock.fileName());
+    return file.exists() && file.lastModified().msecsTo(QDateTime::currentDateTime()) > olderThanMs
+        && lock.removeStaleLockFile();
 }
 
 // Moves an unreadable file (or whatever else stands there) out of the way.
@@ -325,7 +339,9 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, const QStrin
     QLockFile lock(path + QStringLiteral(".lock"));
     // A save takes milliseconds; a lock this old was left by a copy that hung.
     lock.setStaleLockTime(60 * 1000);
-    if (!lock.tryLock(lockWaitMs_)) {
+    if (!lock.tryLock(lockWaitMs_)
+        && !(lock.error() == QLockFile::LockFailedError && removeUnreadableLock(lock, lockWaitMs_)
+             && lock.tryLock(lockWaitMs_))) {
         switch (lock.error()) {
         case QLockFile::LockFailedError:
             why = QStringLiteral("its lock %1 stayed taken").arg(QDir::toNativeSeparators(lock.fileName()));

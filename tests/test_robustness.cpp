@@ -6,6 +6,7 @@
 #include "testsupport.h"
 #include "uHighscore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -279,6 +280,42 @@ private slots:
         HighscoreStore store(path, QString(), 30000);
         QCOMPARE(store.save({{{"30", "Bo", "CAT"}}, {}}), QString());
         QCOMPARE(rowsIn(path).size(), 1);
+    }
+
+    // Fault guarded: a copy killed between making its lock file and writing its id in it
+    // left an empty lock that Qt took for a live one: every save for a minute said "locked".
+    void aLockLeftEmpty_data()
+    {
+        QTest::addColumn<bool>("holderAlive");
+        QTest::newRow("by a killed copy") << false;
+        QTest::newRow("but held by a live copy") << true;
+    }
+
+    void aLockLeftEmpty()
+    {
+        QFETCH(bool, holderAlive);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnwick.high");
+        QProcess holder;
+        if (holderAlive)
+            QVERIFY(startPeer(holder, {"hold", path}));
+        QFile lock(path + ".lock");
+        QVERIFY(lock.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime));
+        lock.close();
+
+        HighscoreStore store(path, QString(), 500);
+        const QString message = store.save({{{"30", "Bo", "CAT"}}, {}});
+        if (holderAlive) {
+            QVERIFY2(message.contains("locked"), qPrintable(message));
+            QVERIFY(store.hasPending());
+            QVERIFY(QFileInfo::exists(path + ".lock"));
+            holder.closeWriteChannel();
+            QVERIFY(holder.waitForFinished(10000));
+        } else {
+            QCOMPARE(message, QString());
+            QCOMPARE(rowsIn(path).size(), 1);
+        }
     }
 
     // Fault guarded: a lock left by a killed copy in a folder the player cannot write passed for
