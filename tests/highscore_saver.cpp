@@ -20,8 +20,10 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     for (unsigned n = 0;; ++n) {
         // Whichever table a killed run left, this one becomes the other.
-        if (!store.save({tables[n % 2], tables[0] + tables[1]}).isEmpty())
+        if (const QString problem = store.save({tables[n % 2], tables[0] + tables[1]}); !problem.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(problem));
             return 1;
+        }
         std::puts("saved");
         std::fflush(stdout);
     }

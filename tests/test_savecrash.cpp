@@ -11,6 +11,23 @@
 
 #include <csignal>
 
+namespace {
+
+// Reads the saver's output up to a line that holds @p line.
+bool waitForLine(QProcess& saver, const QByteArray& line)
+{
+    for (;;) {
+        while (saver.canReadLine()) {
+            if (saver.readLine().trimmed() == line)
+                return true;
+        }
+        if (!saver.waitForReadyRead(30000))
+            return false;
+    }
+}
+
+}  // namespace
+
 // A process killed while it writes the table must leave the old table or the new, never a mix or nothing.
 class TestSaveCrash : public QObject {
     Q_OBJECT
@@ -23,35 +40,30 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("tarnwick.high");
         HighscoreStore store(path, QString());
-        // Kills are spread over a few saves' time, however fast this build saves.
-        QElapsedTimer timer;
-        timer.start();
         QCOMPARE(store.save({SaveTable('B', rows), {}}), QString());
         QCOMPARE(store.save({SaveTable('A', rows), SaveTable('B', rows)}), QString());
-        int window = int(std::max<qint64>(4, timer.elapsed() * 2));
         const QByteArray a = HighscoreFormat::Encode(SaveTable('A', rows));
         const QByteArray b = HighscoreFormat::Encode(SaveTable('B', rows));
 
         int mixed = 0;
         int sawA = 0;
         int sawB = 0;
-        int unsaved = 0;
+        qint64 longest = 0;
         for (int run = 0; run < runs; ++run) {
             QProcess saver;
             saver.start(QStringLiteral(HIGHSCORE_SAVER), {path, QString::number(rows)});
-            QVERIFY(saver.waitForReadyRead(10000));
-            // Somewhere in the middle of some write.
+            // Kills are spread over two saves' time as the saver takes it now, however
+            // fast this build and however busy the machine: a window measured once
+            // could shrink below one save and leave the same table every time.
+            QElapsedTimer timer;
+            QVERIFY2(waitForLine(saver, "saved"), saver.readAllStandardError().constData());
+            timer.start();
+            QVERIFY2(waitForLine(saver, "saved"), saver.readAllStandardError().constData());
+            const qint64 window = std::max<qint64>(2, 2 * timer.elapsed());
+            longest = std::max(longest, window);
             QTest::qSleep(int(QRandomGenerator::global()->bounded(window)));
             ::kill(pid_t(saver.processId()), SIGKILL);
             QVERIFY(saver.waitForFinished(10000));
-            // About half the kills come before a first save. Ten in a row say the machine
-            // grew busier since the window was measured: then every kill would leave the
-            // same table, with nothing wrong.
-            unsaved = saver.readAllStandardOutput().contains("saved") ? 0 : unsaved + 1;
-            if (unsaved == 10) {
-                window = std::min(window * 2, 20000);
-                unsaved = 0;
-            }
 
             QFile file(path);
             QVERIFY2(file.open(QIODevice::ReadOnly), "the table vanished");
@@ -63,8 +75,8 @@ private slots:
             else
                 ++mixed;
         }
-        qInfo("%d kills within %d ms at last: %d left table A, %d table B, %d anything else", runs, window, sawA,
-              sawB, mixed);
+        qInfo("%d kills, each within two saves (%lld ms at most): %d left table A, %d table B, %d anything else",
+              runs, longest, sawA, sawB, mixed);
         QCOMPARE(mixed, 0);
         QVERIFY(sawA > 0 && sawB > 0);  // the kills did land at different points
         // What a kill leaves behind is only QSaveFile's unfinished temporary files.
