@@ -339,9 +339,10 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, const QStrin
     QLockFile lock(path + QStringLiteral(".lock"));
     // A save takes milliseconds; a lock this old was left by a copy that hung.
     lock.setStaleLockTime(60 * 1000);
-    if (!lock.tryLock(lockWaitMs_)
-        && !(lock.error() == QLockFile::LockFailedError && removeUnreadableLock(lock, lockWaitMs_)
-             && lock.tryLock(lockWaitMs_))) {
+    bool locked = lock.tryLock(lockWaitMs_);
+    if (!locked && lock.error() == QLockFile::LockFailedError && removeUnreadableLock(lock, lockWaitMs_))
+        locked = lock.tryLock(lockWaitMs_);
+    if (!locked) {
         switch (lock.error()) {
         case QLockFile::LockFailedError:
             why = QStringLiteral("its lock %1 stayed taken").arg(QDir::toNativeSeparators(lock.fileName()));
