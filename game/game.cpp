@@ -10,7 +10,7 @@ void Game::Generate(RandomEngine& random)
 void Game::Start(std::string letters)
 {
     secondsLeft_ = kGameSeconds;
-    lastCell_ = kNoCell;
+    trace_.Clear();
     letterPool_ = std::move(letters);
     cells_ = letterPool_;
     arrangements_.assign(1, cells_);
@@ -31,22 +31,39 @@ void Game::Rearrange(std::string cells)
     if (letterPool_.empty())
         return;
     cells_ = std::move(cells);
+    trace_.Hold();
     // Words accepted on this layout stay the game's after the next Shuffle, so the review needs it.
     arrangements_.push_back(cells_);
 }
 
 bool Game::Pick(Cell cell)
 {
-    if (!AcceptsPick(lastCell_, cell))
+    if (!AcceptsPick(trace_.Last(), cell))
         return false;
-    lastCell_ = cell;
+    trace_.Pick(cell, LetterAt(cell));
     return true;
+}
+
+bool Game::Type(char letter)
+{
+    return !cells_.empty() && trace_.Type(cells_, letter);
+}
+
+void Game::Backspace()
+{
+    trace_.Backspace();
+}
+
+void Game::ClearWord()
+{
+    trace_.Clear();
 }
 
 Game::SubmitResult Game::Submit(std::string_view typed, const Dictionary& dictionary)
 {
-    lastCell_ = kNoCell;
-    SubmitResult result{CheckWord(typed, letterPool_, dictionary, foundWords_)};
+    const std::string submitted(typed);  // typed may be Word(), which ends here
+    trace_.Clear();
+    SubmitResult result{CheckWord(submitted, letterPool_, dictionary, foundWords_)};
     if (result.submission.verdict == Verdict::Accepted) {
         const std::string& word = result.submission.word;
         foundWords_.push_back(word);

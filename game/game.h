@@ -4,6 +4,7 @@
 #include "dictionary.h"
 #include "grid.h"
 #include "scoring.h"
+#include "trace.h"
 
 #include <string>
 #include <string_view>
@@ -22,8 +23,9 @@ public:
     /// @pre letters.size() == kCellCount
     void Start(std::string letters);
 
-    /// Lays the pool's letters out afresh, row by row. The pool, the last pick,
-    /// the score and the clock stay; before the first game nothing changes.
+    /// Lays the pool's letters out afresh, row by row. The pool, the word being
+    /// built and its walk (held where it is, see Trace::Hold), the score and
+    /// the clock stay; before the first game nothing changes.
     void Shuffle(RandomEngine& random);
 
     /// Shows the pool's letters in the given layout, column by column, as a
@@ -31,17 +33,29 @@ public:
     /// @pre cells is a permutation of LetterPool()
     void Rearrange(std::string cells);
 
-    /// Takes @p cell as the next letter if the picking rule allows it.
-    /// @return whether it was taken.
+    /// Takes @p cell as the next letter if the picking rule allows it, from
+    /// LastCell(). @return whether it was taken.
     bool Pick(Cell cell);
+
+    /// Takes @p letter (either case) as the next letter if some walk over the
+    /// cells spells the word with it, each step by the picking rule from the
+    /// letters picked before (see Trace). @return whether it was taken; never
+    /// before the first game.
+    bool Type(char letter);
+
+    /// Removes the last letter of the word being built.
+    void Backspace();
+
+    /// Forgets the word being built.
+    void ClearWord();
 
     struct SubmitResult {
         Submission submission;
         bool newLongest = false;
     };
 
-    /// Ends the word being built: the last pick is forgotten, then the word is
-    /// checked and, when accepted, listed and scored.
+    /// Ends the word being built: it and the last pick are forgotten, then
+    /// @p typed is checked and, when accepted, listed and scored.
     SubmitResult Submit(std::string_view typed, const Dictionary& dictionary);
 
     /// One second of a timed game. @return whether time is up.
@@ -57,7 +71,11 @@ public:
     /// Every layout this game has shown, column-major, oldest first: the letters
     /// as generated, then one for each Shuffle; the last is Cells(). Empty before the first game.
     [[nodiscard]] const std::vector<std::string>& Arrangements() const { return arrangements_; }
-    [[nodiscard]] Cell LastCell() const { return lastCell_; }
+    /// The last cell of the walk shown for the word being built; kNoCell for none.
+    [[nodiscard]] Cell LastCell() const { return trace_.Last(); }
+    /// The word being built, upper case, and the walk shown for it.
+    [[nodiscard]] const std::string& Word() const { return trace_.Word(); }
+    [[nodiscard]] const std::vector<Cell>& Path() const { return trace_.Path(); }
     [[nodiscard]] int Score() const { return score_; }
     [[nodiscard]] int SecondsLeft() const { return secondsLeft_; }
     [[nodiscard]] const std::string& LongestWord() const { return longestWord_; }
@@ -71,7 +89,7 @@ private:
     std::vector<std::string> foundWords_;
     std::string longestWord_;
     int secondsLeft_ = 0;
-    Cell lastCell_ = kNoCell;
+    Trace trace_;
     int score_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "solver.h"
 
+#include "cellset.h"
 #include "scoring.h"
 #include "text.h"
 
@@ -9,41 +10,6 @@
 namespace tarnwick {
 
 namespace {
-
-// A set of cells as bits of a 128-bit number, row-major: bit row * 11 + column.
-using CellSet = unsigned __int128;
-
-constexpr int Bit(Cell cell) { return cell.row * kGridSize + cell.column; }
-
-constexpr CellSet ColumnMask(int column)
-{
-    CellSet mask = 0;
-    for (int row = 0; row < kGridSize; ++row)
-        mask |= CellSet(1) << Bit({column, row});
-    return mask;
-}
-
-constexpr CellSet kAll = (CellSet(1) << kCellCount) - 1;
-constexpr CellSet kNotFirstColumn = kAll & ~ColumnMask(0);
-constexpr CellSet kNotLastColumn = kAll & ~ColumnMask(kGridSize - 1);
-
-/// The cells one step from some cell of @p s: its 3 x 3 blocks without the cells themselves
-/// (a cell of @p s next to another of @p s is still reached, from that other one).
-constexpr CellSet Neighbours(CellSet s)
-{
-    const CellSet right = (s << 1) & kNotFirstColumn;  // column + 1
-    const CellSet left = (s >> 1) & kNotLastColumn;    // column - 1
-    const CellSet row = s | right | left;
-    return ((right | left | (row << kGridSize) | (row >> kGridSize)) & kAll);
-}
-
-int LowestBit(CellSet s)
-{
-    const auto low = static_cast<std::uint64_t>(s);
-    return low ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<std::uint64_t>(s >> 64));
-}
-
-Cell CellOf(int bit) { return {bit % kGridSize, bit / kGridSize}; }
 
 // Both lists' words, each once, alphabetically. @pre each list alphabetical, each word once.
 // A word in both is found if either says so, and keeps whichever path is given.
@@ -175,7 +141,7 @@ std::vector<GridWord> Solver::FindWords(std::string_view cells, std::string_view
             if (walk.used[letter] >= walk.available[letter])
                 continue;
             const CellSet reach =
-                walk.letterCells[letter] & (walk.reach.empty() ? kAll : Neighbours(walk.reach.back()));
+                walk.letterCells[letter] & (walk.reach.empty() ? kAllCells : Neighbours(walk.reach.back()));
             if (!reach)
                 continue;
             ++walk.used[letter];
