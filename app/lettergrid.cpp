@@ -90,11 +90,18 @@ void TLetterGrid::selectCellAt(int column, int row)
 {
     if (column < 0 || column >= kCells || row < 0 || row >= kCells)
         return;
+    setCurrentCell(column, row);
+    emit selectCell(column, row);
+}
+
+void TLetterGrid::setCurrentCell(int column, int row)
+{
+    if (column < 0 || column >= kCells || row < 0 || row >= kCells)
+        return;
     currentColumn_ = column;
     currentRow_ = row;
     update();  // the focus frame follows the current cell, taken or not
     announceCurrentCell();
-    emit selectCell(column, row);
 }
 
 QSize TLetterGrid::sizeHint() const
@@ -290,12 +297,26 @@ void TLetterGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right: ++column; break;
     case Qt::Key_Up: --row; break;
     case Qt::Key_Down: ++row; break;
+    case Qt::Key_Space:
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            break;
+        event->accept();
+        selectCellAt(column, row);
+        return;
     default:
+        break;
+    }
+    if (column == currentColumn_ && row == currentRow_) {
         QWidget::keyPressEvent(event);
         return;
     }
     event->accept();
     // At the edge the current cell cannot move, so there is nothing to report.
-    if (column >= 0 && column < kCells && row >= 0 && row < kCells)
+    if (column < 0 || column >= kCells || row < 0 || row >= kCells)
+        return;
+    // Ctrl moves without picking, as it moves the current item of Qt's views without selecting it.
+    if (event->modifiers() & Qt::ControlModifier)
+        setCurrentCell(column, row);
+    else
         selectCellAt(column, row);
 }

@@ -10,8 +10,10 @@ class QPainter;
 ///
 /// Every attempt to make a cell current (a left click, or an arrow key while
 /// it has the focus) is reported by selectCell; the grid always moves its
-/// current cell, and the owner decides what the attempt means. While the grid
-/// has the focus, a dotted frame marks the current cell.
+/// current cell, and the owner decides what the attempt means. Space reports
+/// the current cell again. With Ctrl the arrow keys move the current cell
+/// alone, reporting nothing, so a keyboard player can read the grid cell by
+/// cell. While the grid has the focus, a dotted frame marks the current cell.
 class TLetterGrid : public QWidget {
     Q_OBJECT
 
@@ -43,6 +45,8 @@ public:
 
     /// Moves the current cell and reports the attempt, as a click would.
     void selectCellAt(int column, int row);
+    /// Moves the current cell and reports nothing.
+    void setCurrentCell(int column, int row);
 
     [[nodiscard]] QSize sizeHint() const override;
 

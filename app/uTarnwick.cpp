@@ -166,6 +166,7 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     connect(tmrStat, &QTimer::timeout, this, &TfrmTarnwick::tmrStatTimer);
     connect(actGridWords, &QAction::triggered, this, &TfrmTarnwick::ShowGridWords);
     ui->txtWord->installEventFilter(this);
+    ui->sgLetterGrid->installEventFilter(this);
     ui->txtWord->setFocus();
 
     // As at any handler, a failure is reported and the window is still made.
@@ -247,10 +248,14 @@ void TfrmTarnwick::contextMenuEvent(QContextMenuEvent* event)
 
 bool TfrmTarnwick::eventFilter(QObject* watched, QEvent* event)
 {
-    // Only the keys the handler takes are swallowed. Any other key, Tab above all, must go on
+    // Only the keys the handlers take are swallowed. Any other key, Tab above all, must go on
     // untouched: marked ignored, Tab would travel on to the window and move the focus twice.
-    if (watched == ui->txtWord && event->type() == QEvent::KeyPress)
-        return txtWordKeyPress(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::KeyPress) {
+        if (watched == ui->txtWord)
+            return txtWordKeyPress(static_cast<QKeyEvent*>(event));
+        if (watched == ui->sgLetterGrid)
+            return sgLetterGridKeyPress(static_cast<QKeyEvent*>(event));
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -342,10 +347,74 @@ void TfrmTarnwick::sgLetterGridDblClick()
 bool TfrmTarnwick::txtWordKeyPress(QKeyEvent* event)
 {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-        return false;
+        return TraceKey(event);  // the box is read-only: typing builds the word through the game
     SubmitWord();
     event->accept();
     return true;
+}
+
+bool TfrmTarnwick::sgLetterGridKeyPress(QKeyEvent* event)
+{
+    // Enter submits as a double-click does, for a player without a mouse.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        sgLetterGridDblClick();
+        event->accept();
+        return true;
+    }
+    return TraceKey(event);
+}
+
+// The word box keeps whatever a Generate left in it, as picks append to it; its end is the traced word.
+bool TfrmTarnwick::TraceKey(QKeyEvent* event)
+{
+    // The grid is enabled only while a game runs; with Ctrl, Alt or Meta a key is a command.
+    if (!ui->sgLetterGrid->isEnabled()
+        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    if (event->key() == Qt::Key_Backspace) {
+        Game.Backspace();
+        if (!ui->txtWord->text().isEmpty())
+            ui->txtWord->setText(ui->txtWord->text().chopped(1));
+        ShowWalk();
+    } else if (event->key() == Qt::Key_Escape) {
+        Game.ClearWord();
+        ui->txtWord->setText(QString());
+        ShowWalk();
+    } else {
+        const QString text = event->text();
+        const QChar letter = text.size() == 1 ? text[0].toUpper() : QChar();
+        if (letter < u'A' || letter > u'Z')
+            return false;
+        if (Game.Type(char(letter.unicode()))) {
+            PlayCue(Cue::Click);
+            ui->txtWord->setText(ui->txtWord->text() + letter);
+            ShowWalk();
+        } else {
+            RefuseLetter(letter);
+        }
+    }
+    event->accept();
+    return true;
+}
+
+// The grid's red block and current cell follow the last cell of the walk shown for the word.
+void TfrmTarnwick::ShowWalk()
+{
+    const tarnwick::Cell last = Game.LastCell();
+    if (last != tarnwick::kNoCell)
+        ui->sgLetterGrid->setCurrentCell(last.column, last.row);
+    ShowLastPick();
+}
+
+// Heard as a refused word is, and read in the status line until it clears.
+void TfrmTarnwick::RefuseLetter(QChar letter)
+{
+    const QString reason = Game.Word().empty() ? QStringLiteral("No %1 on the grid").arg(letter)
+                                               : QStringLiteral("No %1 next to the word").arg(letter);
+    PlayCue(Cue::Horn);
+    ui->lblStatus->setText(reason);
+    TellOutcome(reason);
+    tmrStat->start();  // the reason gets its full time, even just after a submission
 }
 
 void TfrmTarnwick::Button1Click()
@@ -487,7 +556,11 @@ void TfrmTarnwick::UpdateGridWordsAction()
     const QString hint = actGridWords->isEnabled()
         ? QStringLiteral("Right-click or press F3 to see the words the grid held")
         : QString();
-    ui->sgLetterGrid->setToolTip(hint);
+    ui->sgLetterGrid->setToolTip(ui->sgLetterGrid->isEnabled()
+                                     ? QStringLiteral("Type a word and the grid traces it, or click its letters "
+                                                      "one after another. Ctrl+arrow keys move without picking; "
+                                                      "Space picks.")
+                                     : hint);
     ui->ListBox1->setToolTip(hint);
 }
 

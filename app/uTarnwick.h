@@ -60,8 +60,12 @@ private:
     void sgLetterGridSelectCell(int column, int row);
     void sgLetterGridDrawCell(QPainter* painter, int column, int row, const QRect& rect);
     void sgLetterGridDblClick();
-    /// True when the key was Enter, which submits the word and goes no further.
+    /// True when the key was taken: Enter submits, and the keys of TraceKey.
     bool txtWordKeyPress(QKeyEvent* event);
+    bool sgLetterGridKeyPress(QKeyEvent* event);
+    /// While a game runs: a letter extends the word, Backspace shortens it,
+    /// Escape clears it. True when the key was one of them.
+    bool TraceKey(QKeyEvent* event);
     void Button1Click();
     void tmrCountDownTimer();
     void Button4Click();
@@ -77,6 +81,8 @@ private:
     void ShowScore();
     void TellOutcome(const QString& outcome);
     void ShowLastPick();
+    void ShowWalk();
+    void RefuseLetter(QChar letter);
     void ShowGridWords();
     void UpdateGridWordsAction();
     const tarnwick::Dictionary& Words();

@@ -109,7 +109,10 @@ private slots:
         QVERIFY(!enabledWhilePaused);
         QVERIFY(!action(f)->isEnabled());
 
-        QCOMPARE(f.grid()->toolTip(), QString());
+        // During play the grid tells how to pick, and nothing of its words.
+        const QString playing = f.grid()->toolTip();
+        QVERIFY2(playing.startsWith(QStringLiteral("Type a word")) && !playing.contains(QStringLiteral("F3")),
+                 qPrintable(playing));
         QCOMPARE(f.child<QListWidget>("ListBox1")->toolTip(), QString());
 
         f.stopAndRecord(QStringLiteral("Ann"));
@@ -120,7 +123,7 @@ private slots:
         QCOMPARE(f.child<QListWidget>("ListBox1")->toolTip(), hint);
         f.click("btnGenerate");
         QVERIFY(!action(f)->isEnabled());  // a new game
-        QCOMPARE(f.grid()->toolTip(), QString());
+        QCOMPARE(f.grid()->toolTip(), playing);
         QCOMPARE(f.child<QListWidget>("ListBox1")->toolTip(), QString());
     }
 

@@ -1,0 +1,386 @@
+#include "testsupport.h"
+#include "highscorefile.h"
+#include "scoring.h"
+#include "solver.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const tarnwick::Dictionary& FullList()
+{
+    static const tarnwick::Dictionary words = [] {
+        tarnwick::Dictionary d;
+        const QByteArray bytes = WordListFile();
+        d.Load({bytes.constData(), std::size_t(bytes.size())});
+        return d;
+    }();
+    return words;
+}
+
+// The letters shown, column-major as the game keeps them.
+std::string Cells(const WindowFixture& f)
+{
+    std::string cells;
+    for (int i = 0; i < tarnwick::kCellCount; ++i)
+        cells += f.letter({i / tarnwick::kGridSize, i % tarnwick::kGridSize}).toStdString();
+    return cells;
+}
+
+// Every word of the grid shown, most points first.
+std::vector<tarnwick::GridWord> WordsOnGrid(const WindowFixture& f)
+{
+    static const tarnwick::Solver solver(FullList());
+    const std::string cells = Cells(f);
+    return solver.Solve(cells, cells).words;
+}
+
+// The first word of @p length, or an empty one.
+tarnwick::GridWord WordOfLength(const std::vector<tarnwick::GridWord>& words, std::size_t length,
+                                const QStringList& besides = {})
+{
+    for (const tarnwick::GridWord& w : words) {
+        if (w.word.size() == length && !besides.contains(QString::fromStdString(w.word)))
+            return w;
+    }
+    return {};
+}
+
+// A letter no cell around @p cell holds.
+QChar LetterNotAround(const WindowFixture& f, QPoint cell)
+{
+    QString around;
+    for (int dc = -1; dc <= 1; ++dc)
+        for (int dr = -1; dr <= 1; ++dr)
+            if (dc || dr)
+                around += f.letter(cell + QPoint(dc, dr));
+    for (char c = 'A'; c <= 'Z'; ++c)
+        if (!around.contains(QLatin1Char(c)))
+            return QLatin1Char(c);
+    return {};
+}
+
+QPoint Current(const TLetterGrid* grid)
+{
+    return {grid->currentColumn(), grid->currentRow()};
+}
+
+bool Activate(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// Keys pressed at whatever has the focus, as a player presses them.
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+void Type(const QString& text)
+{
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+// Ctrl+arrows from the grid's current cell to @p cell.
+void MoveTo(const TLetterGrid* grid, QPoint cell)
+{
+    while (Current(grid) != cell) {
+        const QPoint at = Current(grid);
+        if (at.x() != cell.x())
+            Press(at.x() < cell.x() ? Qt::Key_Right : Qt::Key_Left, Qt::ControlModifier);
+        else
+            Press(at.y() < cell.y() ? Qt::Key_Down : Qt::Key_Up, Qt::ControlModifier);
+    }
+}
+
+QString FocusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("<no focus>");
+}
+
+}  // namespace
+
+class TestKeyboard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        SetUpWindowTests();
+        QVERIFY(FullList().Count() > 0);
+    }
+
+    // A game from Generate to the high-score row, with no mouse.
+    void wholeGameByKeysAlone()
+    {
+        WindowFixture f;
+        QVERIFY(Activate(f.window.get()));
+        auto* box = f.child<QLineEdit>("txtWord");
+        auto* list = f.child<QListWidget>("ListBox1");
+        QCOMPARE(FocusName(), QStringLiteral("txtWord"));
+
+        Type(QStringLiteral("cat"));  // no game yet: the letters go nowhere
+        QCOMPARE(box->text(), QString());
+        QVERIFY(f.cues.played.isEmpty());
+
+        Press(Qt::Key_G, Qt::AltModifier);
+        QTRY_VERIFY(f.grid()->isEnabled());  // a button's shortcut clicks it a moment later, as it shows the press
+        QCOMPARE(FocusName(), QStringLiteral("txtWord"));
+        const auto words = WordsOnGrid(f);
+        const tarnwick::GridWord five = WordOfLength(words, 5);
+        const tarnwick::GridWord four = WordOfLength(words, 4);
+        const tarnwick::GridWord three = WordOfLength(words, 3);
+        QVERIFY(!five.word.empty() && !four.word.empty() && !three.word.empty());
+        const QString first = QString::fromStdString(five.word);
+        const QString second = QString::fromStdString(four.word);
+        const QString third = QString::fromStdString(three.word);
+
+        // Typed in small letters, submitted with Enter.
+        Type(first.toLower());
+        QCOMPARE(box->text(), first);
+        QCOMPARE(f.cues.played.count(Cue::Click), 5);
+        Press(Qt::Key_Return);
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(f.cues.played.last(), Cue::Drip);
+
+        // A letter too many, taken back with Backspace.
+        Type(second);
+        const QPoint last = f.grid()->lastPick();
+        QPoint beside = last + QPoint(last.x() < 10 ? 1 : -1, 0);
+        Type(f.letter(beside));
+        QCOMPARE(box->text(), second + f.letter(beside));
+        Press(Qt::Key_Backspace);
+        QCOMPARE(box->text(), second);
+        QCOMPARE(f.grid()->lastPick(), last);
+        Press(Qt::Key_Return);
+        QCOMPARE(list->count(), 2);
+
+        // Begun, then cleared with Escape.
+        Type(third.left(2));
+        Press(Qt::Key_Escape);
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(f.grid()->lastPick(), QPoint(-1, -1));
+
+        // On the grid: Ctrl+arrows to the first letter, Space picks it, the rest typed, Enter submits.
+        Press(Qt::Key_Tab);
+        Press(Qt::Key_Tab);
+        QCOMPARE(FocusName(), QStringLiteral("sgLetterGrid"));
+        const qsizetype clicks = f.cues.played.count(Cue::Click);
+        const QPoint start(three.path[0].column, three.path[0].row);
+        MoveTo(f.grid(), start);
+        QCOMPARE(box->text(), QString());  // moving picks nothing
+        QCOMPARE(f.cues.played.count(Cue::Click), clicks);
+        Press(Qt::Key_Space);
+        QCOMPARE(box->text(), third.left(1));
+        Type(third.mid(1));
+        QCOMPARE(box->text(), third);
+        Press(Qt::Key_Return);
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(FocusName(), QStringLiteral("txtWord"));
+
+        const int score = tarnwick::WordPoints(5) + tarnwick::WordPoints(4) + tarnwick::WordPoints(3);
+        QCOMPARE(f.text("lblScore"), QStringLiteral("Score: %1").arg(score));
+
+        // Stop is the control before the word box; the name typed into the prompt; Enter closes the table.
+        bool prompted = false;
+        // Offscreen, a dialog that opens does not always take the focus from the window, as a
+        // window manager would give it: the keys go to the dialog's own focus.
+        auto keysAt = [](QWidget* dialog) { return dialog->focusWidget() ? dialog->focusWidget() : dialog; };
+        WhenModal([&](QWidget* prompt) {
+            prompted = qobject_cast<QInputDialog*>(prompt) != nullptr;
+            WhenModal([&](QWidget* table) { QTest::keyClick(keysAt(table), Qt::Key_Return); });
+            QTest::keyClick(keysAt(prompt), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(keysAt(prompt), QStringLiteral("Kay"));
+            QTest::keyClick(keysAt(prompt), Qt::Key_Return);
+        });
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(FocusName(), QStringLiteral("Button4"));
+        Press(Qt::Key_Space);
+        QVERIFY(prompted);
+        QTRY_VERIFY(f.window->findChildren<QDialog*>().isEmpty());
+        QCOMPARE(HighscoreFormat::Decode(ReadFile(f.store->activePath())).rows,
+                 (QList<HighscoreRow>{{QString::number(score), QStringLiteral("Kay"), first}}));
+        QVERIFY(!f.grid()->isEnabled());
+
+        // Over: typing traces nothing.
+        QVERIFY(Activate(f.window.get()));
+        box->setFocus();
+        const qsizetype cues = f.cues.played.size();
+        Type(third);
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(f.cues.played.size(), cues);
+    }
+
+    // A letter no walk can take: not added, and the player hears and reads why.
+    void refusedLetterIsToldAndHeard()
+    {
+        WindowFixture f;
+        f.click("btnGenerate");
+        auto* box = f.child<QLineEdit>("txtWord");
+        box->setFocus();
+        f.clickCell({5, 5});
+        const QChar missing = LetterNotAround(f, {5, 5});
+        QVERIFY(!missing.isNull());
+        f.cues.played.clear();
+        QTest::keyClick(box, missing.toLower().toLatin1());
+        const QString reason = QStringLiteral("No %1 next to the word").arg(missing);
+        QCOMPARE(box->text(), f.letter({5, 5}));
+        QCOMPARE(f.grid()->lastPick(), QPoint(5, 5));
+        QCOMPARE(f.text("lblStatus"), reason);
+        QCOMPARE(f.cues.played, QList<Cue>{Cue::Horn});
+        QCOMPARE(box->accessibleDescription(), reason);
+
+        // Play Sound off: read and heard, but no horn.
+        f.child<QCheckBox>("chkSound")->setChecked(false);
+        QTest::keyClick(box, missing.toLatin1());
+        QCOMPARE(f.cues.played.size(), 1);
+        QCOMPARE(f.text("lblStatus"), reason);
+
+        // The status line clears as after a submission.
+        auto* clearing = f.child<QTimer>("tmrStat");
+        QVERIFY(clearing->isActive());
+        clearing->setInterval(1);
+        clearing->start();
+        QTRY_COMPARE_WITH_TIMEOUT(f.text("lblStatus"), QString(), 10000);
+        QCOMPARE(box->accessibleDescription(), QString());
+
+        // A first letter the grid lacks, when this grid lacks one.
+        QTest::keyClick(box, Qt::Key_Escape);
+        QString shown;
+        for (int i = 0; i < 121; ++i)
+            shown += f.letter({i / 11, i % 11});
+        for (char c = 'A'; c <= 'Z'; ++c) {
+            if (shown.contains(QLatin1Char(c)))
+                continue;
+            QTest::keyClick(box, c);
+            QCOMPARE(f.text("lblStatus"), QStringLiteral("No %1 on the grid").arg(QLatin1Char(c)));
+            QCOMPARE(box->text(), QString());
+            break;
+        }
+    }
+
+    // Clicks, arrows and typing build one word; each goes on from the last cell, however it was picked.
+    void mixingClicksArrowsAndTyping()
+    {
+        WindowFixture f;
+        f.click("btnGenerate");
+        const tarnwick::GridWord w = WordOfLength(WordsOnGrid(f), 4);
+        QVERIFY(!w.word.empty());
+        const QString word = QString::fromStdString(w.word);
+        auto* box = f.child<QLineEdit>("txtWord");
+        box->setFocus();
+
+        // Clicked first letter, typed rest.
+        f.clickCell({w.path[0].column, w.path[0].row});
+        QTest::keyClicks(box, word.mid(1).toLower());
+        QCOMPARE(box->text(), word);
+        // Then a click beside the shown last cell goes on from it.
+        const QPoint last = f.grid()->lastPick();
+        QCOMPARE(Current(f.grid()), last);
+        const QPoint beside = last + QPoint(last.x() > 0 ? -1 : 1, 0);
+        f.clickCell(beside);
+        QCOMPARE(box->text(), word + f.letter(beside));
+        QCOMPARE(f.grid()->lastPick(), beside);
+        // Backspace takes off the clicked letter as it would a typed one.
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text(), word);
+        QCOMPARE(f.grid()->lastPick(), last);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(f.child<QListWidget>("ListBox1")->count(), 1);
+
+        // Typed first letters, then the arrow keys: a plain arrow picks as it moves.
+        QTest::keyClicks(box, word.left(2));
+        f.grid()->setFocus();
+        const QPoint from = f.grid()->lastPick();
+        const QPoint next = from + QPoint(from.x() > 0 ? -1 : 1, 0);
+        QTest::keyClick(f.grid(), next.x() < from.x() ? Qt::Key_Left : Qt::Key_Right);
+        QCOMPARE(box->text(), word.left(2) + f.letter(next));
+        QCOMPARE(f.grid()->lastPick(), next);
+    }
+
+    // Fault guarded: every arrow on the grid picked, so the grid could not be read without building a word.
+    void ctrlArrowsMoveAndSpacePicks()
+    {
+        WindowFixture f;
+        f.click("btnGenerate");
+        auto* box = f.child<QLineEdit>("txtWord");
+        TLetterGrid* grid = f.grid();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Right, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(Current(grid), QPoint(1, 1));
+        QCOMPARE(box->text(), QString());
+        QVERIFY(f.cues.played.isEmpty());
+        QAccessibleInterface* focus = QAccessible::queryAccessibleInterface(grid)->focusChild();
+        QVERIFY(focus);
+        QCOMPARE(focus->text(QAccessible::Name), f.letter({1, 1}));
+        QCOMPARE(focus->text(QAccessible::Description), QStringLiteral("column 2, row 2"));
+
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(box->text(), f.letter({1, 1}));
+        QCOMPARE(f.cues.played, QList<Cue>{Cue::Click});
+        QTest::keyClick(grid, Qt::Key_Space);  // the last pick again: not taken
+        QCOMPARE(box->text(), f.letter({1, 1}));
+
+        // A diagonal step: Ctrl+Right, Ctrl+Down, Space.
+        QTest::keyClick(grid, Qt::Key_Right, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(box->text(), f.letter({1, 1}));
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(box->text(), f.letter({1, 1}) + f.letter({2, 2}));
+        // Far from the word: Space picks nothing.
+        QTest::keyClick(grid, Qt::Key_Right, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_Right, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(box->text(), f.letter({1, 1}) + f.letter({2, 2}));
+        QCOMPARE(Current(grid), QPoint(4, 2));
+        QCOMPARE(grid->lastPick(), QPoint(2, 2));
+
+        // A letter typed on the grid: the current cell follows the walk, and a reader hears it.
+        const QPoint at = grid->lastPick();
+        const QPoint beside(at.x() + 1, at.y());
+        QTest::keyClick(grid, f.letter(beside).toLower().at(0).toLatin1());
+        QCOMPARE(Current(grid), grid->lastPick());
+        QCOMPARE(box->text().size(), 3);
+        focus = QAccessible::queryAccessibleInterface(grid)->focusChild();
+        QCOMPARE(focus->text(QAccessible::Name), f.letter(grid->lastPick()));
+        QVERIFY(focus->text(QAccessible::Description).endsWith(QStringLiteral("last pick")));
+    }
+
+    // With Alt, Ctrl or Meta a key is a command, never a letter of the word.
+    void modifiedLettersAreNotTyped_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Alt") << int(Qt::AltModifier);
+        QTest::newRow("Ctrl") << int(Qt::ControlModifier);
+        QTest::newRow("Meta") << int(Qt::MetaModifier);
+    }
+
+    void modifiedLettersAreNotTyped()
+    {
+        QFETCH(int, modifiers);
+        WindowFixture f;
+        f.click("btnGenerate");
+        auto* box = f.child<QLineEdit>("txtWord");
+        box->setFocus();
+        const QChar letter = f.letter({0, 0}).at(0);
+        QTest::keyClick(box, letter.toLower().toLatin1(), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(f.grid(), letter.toLower().toLatin1(), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(box->text(), QString());
+        QVERIFY(f.cues.played.isEmpty());
+        QCOMPARE(f.text("lblStatus"), QStringLiteral("Click Generate To Start A Game!"));
+    }
+};
+
+QTEST_MAIN(TestKeyboard)
+#include "test_keyboard.moc"
