@@ -323,8 +323,15 @@ void TfrmTarnwick::sgLetterGridSelectCell(int column, int row)
     if (!Game.Pick({column, row}))
         return;
     PlayCue(Cue::Click);
-    ui->txtWord->setText(ui->txtWord->text() + ui->sgLetterGrid->cellText(column, row));
+    AppendToWord(ui->sgLetterGrid->cellText(column, row));
     ShowLastPick();
+}
+
+// Inserted at the end rather than set whole, so a screen reader speaks the new letter, not the word again.
+void TfrmTarnwick::AppendToWord(const QString& letter)
+{
+    ui->txtWord->end(false);
+    ui->txtWord->insert(letter);
 }
 
 void TfrmTarnwick::sgLetterGridDrawCell(QPainter* painter, int column, int row, const QRect& rect)
@@ -373,8 +380,8 @@ bool TfrmTarnwick::TraceKey(QKeyEvent* event)
         return false;
     if (event->key() == Qt::Key_Backspace) {
         Game.Backspace();
-        if (!ui->txtWord->text().isEmpty())
-            ui->txtWord->setText(ui->txtWord->text().chopped(1));
+        ui->txtWord->end(false);
+        ui->txtWord->backspace();
         ShowWalk();
     } else if (event->key() == Qt::Key_Escape) {
         Game.ClearWord();
@@ -387,7 +394,7 @@ bool TfrmTarnwick::TraceKey(QKeyEvent* event)
             return false;
         if (Game.Type(char(letter.unicode()))) {
             PlayCue(Cue::Click);
-            ui->txtWord->setText(ui->txtWord->text() + letter);
+            AppendToWord(letter);
             ShowWalk();
         } else {
             RefuseLetter(letter);

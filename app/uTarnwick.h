@@ -82,6 +82,7 @@ private:
     void TellOutcome(const QString& outcome);
     void ShowLastPick();
     void ShowWalk();
+    void AppendToWord(const QString& letter);
     void RefuseLetter(QChar letter);
     void ShowGridWords();
     void UpdateGridWordsAction();
