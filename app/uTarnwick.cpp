@@ -407,10 +407,10 @@ bool TfrmTarnwick::TraceKey(QKeyEvent* event)
 // The grid's red block and current cell follow the last cell of the walk shown for the word.
 void TfrmTarnwick::ShowWalk()
 {
+    ShowLastPick();  // first, so the cell announced next is told as the last pick
     const tarnwick::Cell last = Game.LastCell();
     if (last != tarnwick::kNoCell)
         ui->sgLetterGrid->setCurrentCell(last.column, last.row);
-    ShowLastPick();
 }
 
 // Heard as a refused word is, and read in the status line until it clears.
