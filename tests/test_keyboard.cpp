@@ -373,7 +373,13 @@ private slots:
         f.click("btnGenerate");
         auto* box = f.child<QLineEdit>("txtWord");
         box->setFocus();
-        const QChar letter = f.letter({0, 0}).at(0);
+        // A letter the grid holds that is no button's Alt key: the word would take it unmodified.
+        QChar letter;
+        for (int i = 0; i < 121 && letter.isNull(); ++i) {
+            const QChar c = f.letter({i / 11, i % 11}).at(0);
+            if (!QStringLiteral("GHSEA").contains(c))
+                letter = c;
+        }
         QTest::keyClick(box, letter.toLower().toLatin1(), Qt::KeyboardModifiers(modifiers));
         QTest::keyClick(f.grid(), letter.toLower().toLatin1(), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(box->text(), QString());
