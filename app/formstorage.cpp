@@ -1,6 +1,7 @@
 #include "formstorage.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +15,13 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <optional>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -64,7 +71,66 @@ bool isReachable(QPoint position, QSize size)
     });
 }
 
+// The settings file itself and nothing else: no fallback to organisation-wide or
+// system files, which are read at construction and could be anything.
+std::unique_ptr<QSettings> SettingsAt(const QString& path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return std::make_unique<QSettings>();
+#else
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+#endif
+}
+
 }  // namespace
+
+QString FormStorage::FilePath()
+{
+#ifdef Q_OS_WIN
+    return {};
+#else
+    // QSettings reads its files as it is made, and tells its folder only then:
+    // ask one made for names that hold no file.
+    const QSettings probe(QSettings::defaultFormat(), QSettings::UserScope, QStringLiteral("Pellory.probe"),
+                          QStringLiteral("probe"));
+    const QFileInfo file(probe.fileName());
+    const QString folder = QFileInfo(file.absolutePath()).absolutePath();
+    const QString extension = file.fileName().mid(file.fileName().indexOf(u'.'));
+    return folder + u'/' + QCoreApplication::organizationName() + u'/' + QCoreApplication::applicationName()
+        + extension;
+#endif
+}
+
+QString FormStorage::NotSettings(const QString& path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return {};
+#else
+    const QByteArray native = QFile::encodeName(path);
+    struct stat link {};
+    if (::lstat(native.constData(), &link) != 0)
+        return {};  // nothing there yet, or nothing this player may see: QSettings says which
+    struct stat target {};
+    if (::stat(native.constData(), &target) != 0)
+        return QStringLiteral("it is a symbolic link to nothing");
+    const QString via = S_ISLNK(link.st_mode)
+        ? QStringLiteral("it is a symbolic link to %1, ").arg(QDir::toNativeSeparators(QFileInfo(path).symLinkTarget()))
+        : QStringLiteral("it is ");
+    if (S_ISDIR(target.st_mode))
+        return via + QStringLiteral("a folder");
+    if (S_ISFIFO(target.st_mode))
+        return via + QStringLiteral("a named pipe (FIFO)");
+    if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode))
+        return via + QStringLiteral("a device");
+    if (!S_ISREG(target.st_mode))
+        return via + QStringLiteral("not a file");
+    if (target.st_size > kLargestFile)
+        return via + QStringLiteral("%1 MB, far more than settings take").arg(double(target.st_size) / 1e6, 0, 'f', 1);
+    return {};
+#endif
+}
 
 FormStorage::FormStorage(QWidget* form, QLineEdit* name, QCheckBox* sound, QCheckBox* timed)
     : QObject(form)
@@ -78,7 +144,18 @@ FormStorage::FormStorage(QWidget* form, QLineEdit* name, QCheckBox* sound, QChec
 
 void FormStorage::restore()
 {
-    const QSettings settings;
+    const QString path = FilePath();
+    if (const QString what = NotSettings(path); !what.isEmpty()) {
+        // The window is not up yet and a box here would come at every start:
+        // one line for whoever started the game, and the close says it again.
+        std::fprintf(stderr, "Tarnwick: %s was not read as settings: %s. The game starts with its own settings "
+                             "and leaves it as it is.\n",
+                     qPrintable(QDir::toNativeSeparators(path)), qPrintable(what));
+        std::fflush(stderr);
+        return;
+    }
+    const auto stored = SettingsAt(path);
+    const QSettings& settings = *stored;
     const QVariant name = settings.value(QLatin1String(kName));
     if (name.typeId() == QMetaType::QString && name.toString().size() <= kLongestName)
         name_->setText(name.toString());
@@ -112,11 +189,11 @@ QString FormStorage::save()
 
 QString FormStorage::Write(const QList<std::pair<QString, QVariant>>& values)
 {
-    QSettings settings;
-    if (settings.format() != QSettings::IniFormat && settings.format() != QSettings::NativeFormat)
+    if (QSettings::defaultFormat() != QSettings::IniFormat && QSettings::defaultFormat() != QSettings::NativeFormat)
         return {};
 #ifdef Q_OS_WIN
     // The registry has no file to lose.
+    QSettings settings;
     for (const auto& [key, value] : values)
         settings.setValue(key, value);
     settings.sync();
@@ -126,7 +203,11 @@ QString FormStorage::Write(const QList<std::pair<QString, QVariant>>& values)
     // commits a short or empty file when the disk is full. So the settings are
     // written to a scratch file first, checked whole, and only then put in place
     // by a write that reports every failure; the old file stays otherwise.
-    const QString path = settings.fileName();
+    const QString path = FilePath();
+    // QSaveFile renames over whatever a link leads to, a device too.
+    if (const QString what = NotSettings(path); !what.isEmpty())
+        return QStringLiteral("Your settings could not be saved to %1: %2. It was left as it is.")
+            .arg(QDir::toNativeSeparators(path), what);
     const auto failed = [&path](const QString& why) {
         return QStringLiteral("Your settings could not be saved to %1: %2. The previous settings are kept.")
             .arg(QDir::toNativeSeparators(path), why);
@@ -139,9 +220,10 @@ QString FormStorage::Write(const QList<std::pair<QString, QVariant>>& values)
     scratch.close();
     QStringList keys;
     {
+        const auto settings = SettingsAt(path);
         QSettings out(scratch.fileName(), QSettings::IniFormat);
-        for (const QString& key : settings.allKeys())
-            out.setValue(key, settings.value(key));
+        for (const QString& key : settings->allKeys())
+            out.setValue(key, settings->value(key));
         for (const auto& [key, value] : values)
             out.setValue(key, value);
         out.sync();

@@ -22,6 +22,8 @@ class FormStorage : public QObject {
 public:
     static constexpr QPoint kDesignPosition{283, 123};
     static constexpr int kLongestName = 255;
+    /// A settings file larger than this was not made by the game and is not read.
+    static constexpr qint64 kLargestFile = 1024 * 1024;
 
     static inline const char* const kName = "txtName.Text";
     static inline const char* const kSound = "chkSound.Checked";
@@ -41,7 +43,17 @@ public:
     QString save();
 
     /// Stores @p values beside the settings already there, all or nothing.
+    /// Only a regular file (or a link to one) is replaced; anything else at
+    /// the path is left as it is.
     static QString Write(const QList<std::pair<QString, QVariant>>& values);
+
+    /// Where the settings are kept; empty where they are not a file (Windows).
+    static QString FilePath();
+    /// Empty when @p path holds nothing or settings the game may read and
+    /// replace; otherwise, for the player, what is there instead (a FIFO, a
+    /// device, a folder, a link to nothing, a file far too large), found
+    /// without opening it.
+    static QString NotSettings(const QString& path);
 
 private:
     QWidget* form_;

@@ -9,7 +9,12 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 // Settings stored by an earlier run, and the about box.
 class TestSettings : public QObject {
@@ -133,6 +138,108 @@ private slots:
         window->hide();
         window->show();
         QVERIFY(window->findChild<QCheckBox*>("chkSound")->isChecked());
+    }
+
+    // Where QSettings keeps them, without reading anything to find out.
+    void filePathIsQSettingsOwn()
+    {
+        store({{"txtName.Text", "Ann"}});
+        QCOMPARE(FormStorage::FilePath(), QSettings().fileName());
+    }
+
+    // Fault guarded: closing turned a device behind a link into a file of settings, a FIFO
+    // there froze the start, and a huge file was read whole and copied at every close.
+    void notSettingsKeptAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("FIFO") << "fifo" << "a named pipe (FIFO)";
+        QTest::newRow("link to a character device") << "device" << "a device";
+        QTest::newRow("folder") << "folder" << "a folder";
+        QTest::newRow("link to nothing") << "dangling" << "a symbolic link to nothing";
+        QTest::newRow("file over 1 MiB") << "oversized" << "far more than settings take";
+    }
+
+    void notSettingsKeptAsTheyAre()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        const QString path = FormStorage::FilePath();
+        QFile::remove(path);
+        QVERIFY(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink());
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QTemporaryDir dir;
+        const QByteArray native = QFile::encodeName(path);
+        const auto removeIt = qScopeGuard([&path] {
+            if (!QFile::remove(path))
+                QDir(path).removeRecursively();
+        });
+        QByteArray oversized;
+        if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (kind == u"device") {
+            // A private copy of /dev/null, never the system's own.
+            const QString device = dir.filePath("null");
+            if (::geteuid() != 0 || ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                QSKIP("making a device needs root");
+            QVERIFY(QFile::link(device, path));
+        } else if (kind == u"folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == u"dangling") {
+            QVERIFY(QFile::link(dir.filePath("gone"), path));
+        } else {
+            oversized = "[General]\nchkSound.Checked=false\n;" + QByteArray(FormStorage::kLargestFile, 'x') + '\n';
+            WriteFile(path, oversized);
+        }
+        struct stat before {};
+        QCOMPARE(::lstat(native.constData(), &before), 0);
+
+        RecordingCues cues;
+        HighscoreStore highscores(dir.filePath("t.high"), QString());
+        auto window = run(cues, highscores);
+        QVERIFY(window->findChild<QCheckBox*>("chkSound")->isChecked());
+        window->findChild<QCheckBox*>("chkSound")->setChecked(false);
+        const QString problem = window->findChild<FormStorage*>("sysStor")->save();
+        QVERIFY2(problem.contains(path) && problem.contains(told) && problem.contains("left as it is"),
+                 qPrintable(problem));
+
+        struct stat after {};
+        QCOMPARE(::lstat(native.constData(), &after), 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        if (kind == u"device") {
+            QCOMPARE(::stat(native.constData(), &after), 0);
+            QVERIFY(S_ISCHR(after.st_mode));
+        } else if (kind == u"dangling") {
+            QVERIFY(!QFileInfo::exists(dir.filePath("gone")));
+        } else if (kind == u"oversized") {
+            QCOMPARE(ReadFile(path), oversized);
+        }
+    }
+
+    // A link to a file is the player's choice of where the settings live: it stays a link.
+    void linkToFileWrittenThrough()
+    {
+        const QString path = FormStorage::FilePath();
+        QFile::remove(path);
+        QVERIFY(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink());
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const auto removeIt = qScopeGuard([&path] { QFile::remove(path); });
+        QTemporaryDir dir;
+        const QString target = dir.filePath("kept/Tarnwick.conf");
+        WriteFile(target, "[General]\nchkSound.Checked=false\n");
+        QVERIFY(QFile::link(target, path));
+
+        RecordingCues cues;
+        HighscoreStore highscores(dir.filePath("t.high"), QString());
+        auto window = run(cues, highscores);
+        QVERIFY(!window->findChild<QCheckBox*>("chkSound")->isChecked());
+        window->findChild<QLineEdit*>("txtName")->setText(QStringLiteral("Cy"));
+        QCOMPARE(window->findChild<FormStorage*>("sysStor")->save(), QString());
+        QCOMPARE(QFileInfo(path).symLinkTarget(), target);
+        const QSettings kept(target, QSettings::IniFormat);
+        QCOMPARE(kept.value("txtName.Text").toString(), QStringLiteral("Cy"));
+        QCOMPARE(kept.value("chkSound.Checked").toString(), QStringLiteral("false"));
     }
 
     void aboutDialog()
