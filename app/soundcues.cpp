@@ -85,8 +85,14 @@ SpeakerCues::~SpeakerCues()
 {
     if (!thread_)
         return;
-    QMetaObject::invokeMethod(player_, [player = player_] { player->release(); }, Qt::QueuedConnection);
-    thread_->quit();
+    // The thread ends once the player is gone, not before: queued after any cue still to play.
+    QMetaObject::invokeMethod(
+        player_,
+        [player = player_, thread = thread_] {
+            player->release();
+            thread->quit();
+        },
+        Qt::QueuedConnection);
     // A sound server that never answers keeps the thread; the game still ends.
     if (thread_->wait(QDeadlineTimer(2000))) {
         delete player_;
