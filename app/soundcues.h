@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <optional>
 
 class QWidget;
@@ -38,11 +37,19 @@ public:
 using MakeCues = SoundCues* (*)();
 inline constexpr char kMakeCuesSymbol[] = "tarnwick_make_cues";
 
+class QThread;
+class SoundThreadPlayer;
+
 /// The game's cues. The player itself lives in a module of its own, because
 /// the sound system it needs (Qt Multimedia, PulseAudio and their codecs)
 /// weighs more than the rest of start-up: the module is loaded once the
 /// window has painted, and a cue asked for before then plays as soon as the
 /// player is there. Without the module the game is silent and says nothing.
+///
+/// The module is loaded and played on a thread of its own: Qt's PulseAudio
+/// output waits for the sound server inside play() and the first effect, so
+/// a slow or stalled server would otherwise freeze the window, and a close
+/// from the window manager would go unanswered.
 class SpeakerCues final : public QObject, public SoundCues {
 public:
     /// Where the game looks for its player module, in order: beside the
@@ -59,7 +66,7 @@ public:
 
     /// Whether a load was tried, and whether it gave a player.
     [[nodiscard]] bool loadTried() const { return tried_; }
-    [[nodiscard]] bool ready() const { return player_ != nullptr; }
+    [[nodiscard]] bool ready() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,7 +77,8 @@ private:
 
     QStringList modules_;
     QPointer<QWidget> window_;  // watched until its first paint
-    std::unique_ptr<SoundCues> player_;
+    QThread* thread_ = nullptr;
+    SoundThreadPlayer* player_ = nullptr;  // lives on thread_
     std::optional<Cue> pending_;  // the last cue asked for before the player was there
     bool scheduled_ = false;
     bool tried_ = false;

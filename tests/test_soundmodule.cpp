@@ -1,23 +1,42 @@
 #include "soundcues.h"
 #include "testsupport.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QLibraryInfo>
+#include <QScopeGuard>
 #include <QTest>
+#include <QWindow>
 
 Q_DECLARE_METATYPE(Cue)
 
 namespace {
 
-QList<Cue>& Recorded()
+template <class Function>
+Function FromRecorder(const char* name)
 {
-    static QList<Cue>* played = [] {
-        QLibrary module(QStringLiteral(RECORDING_SPEAKERS));
-        return reinterpret_cast<QList<Cue>* (*)()>(module.resolve("recorded_cues"))();
-    }();
-    return *played;
+    static QLibrary module(QStringLiteral(RECORDING_SPEAKERS));
+    return reinterpret_cast<Function>(module.resolve(name));
+}
+
+// The recorder plays on the sound thread: read a copy.
+QList<Cue> Recorded()
+{
+    QList<Cue> played;
+    FromRecorder<void (*)(QList<Cue>*)>("recorded_cues")(&played);
+    return played;
+}
+
+void StallCues(bool stall)
+{
+    FromRecorder<void (*)(bool)>("stall_cues")(stall);
+}
+
+bool CueWaitRanOut()
+{
+    return FromRecorder<bool (*)()>("cue_wait_ran_out")();
 }
 
 // The game's window with its cues going to a player from @p module, loaded as the game does.
@@ -57,7 +76,7 @@ class TestSoundModule : public QObject {
 
 private slots:
     void initTestCase() { SetUpWindowTests(); }
-    void init() { Recorded().clear(); }
+    void init() { FromRecorder<void (*)()>("forget_recorded_cues")(); }
 
     void loadsAfterTheFirstPaint()
     {
@@ -65,7 +84,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(game.cues.ready(), 10000);
         QVERIFY(Recorded().isEmpty());
         game.pickFirstCell();
-        QCOMPARE(Recorded(), QList<Cue>{Cue::Click});
+        QTRY_COMPARE(Recorded(), QList<Cue>{Cue::Click});
     }
 
     // A cue asked for while the module is not yet loaded plays once it is; as
@@ -78,9 +97,44 @@ private slots:
         cues.play(Cue::Horn);
         QVERIFY(Recorded().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(cues.ready(), 10000);
-        QCOMPARE(Recorded(), QList<Cue>{Cue::Horn});
+        QTRY_COMPARE(Recorded(), QList<Cue>{Cue::Horn});
         cues.play(Cue::Drip);
-        QCOMPARE(Recorded(), (QList<Cue>{Cue::Horn, Cue::Drip}));
+        QTRY_COMPARE(Recorded(), (QList<Cue>{Cue::Horn, Cue::Drip}));
+    }
+
+    void closeRightAfterCues_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<bool>("stalled");
+        QTest::newRow("game's player") << QStringLiteral(GAME_SPEAKERS) << false;
+        QTest::newRow("sound system answers") << QStringLiteral(RECORDING_SPEAKERS) << false;
+        QTest::newRow("sound system stalls") << QStringLiteral(RECORDING_SPEAKERS) << true;
+    }
+
+    // Fault guarded: cues played on the window's thread, where Qt's PulseAudio
+    // output waits for the sound server; while it was slow, a window manager's
+    // close right after a cue went unanswered and the window stayed on screen.
+    void closeRightAfterCues()
+    {
+        QFETCH(QString, module);
+        QFETCH(bool, stalled);
+        const auto answer = qScopeGuard([] { StallCues(false); });
+        for (int round = 0; round < 20; ++round) {
+            GameWithModule game(module);
+            QTRY_VERIFY_WITH_TIMEOUT(game.cues.ready(), 10000);
+            StallCues(stalled);
+            game.fixture.click("btnGenerate");
+            for (int column = 0; column < 3; ++column)
+                game.fixture.clickCell({column, 0});
+            QCOMPARE(game.word().size(), 3);
+            // Queued to the window as the platform queues a window manager's close.
+            QCoreApplication::postEvent(game.fixture.window->windowHandle(), new QCloseEvent);
+            QTRY_VERIFY(!game.fixture.window->isVisible());
+            QVERIFY2(!CueWaitRanOut(), "the window waited for the sound system");
+            StallCues(false);  // the player's thread ends with the game
+        }
+        if (module == QStringLiteral(RECORDING_SPEAKERS))
+            QVERIFY(!Recorded().isEmpty());
     }
 
     void missingModule_data()
