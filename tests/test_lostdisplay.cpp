@@ -22,10 +22,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,20 +111,17 @@ private:
     bool full_ = false;
 };
 
-// Closes every message box that opens while it lives, and keeps their texts.
+// Closes every message box that opens while it lives, as a player would.
 class BoxCloser {
 public:
     BoxCloser()
     {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts << box->text();
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
                 box->close();
-            }
         });
         timer_.start(20);
     }
-    QStringList texts;
 
 private:
     QTimer timer_;
@@ -169,8 +171,11 @@ public:
             QStringList arguments;
             if (!display.isEmpty())
                 arguments << display;
-            // The server writes its display number once it takes connections.
-            arguments << "-displayfd" << "1" << "-screen" << "0" << "1024x768x24" << "-nolisten" << "tcp";
+            // The server writes its display number once it takes connections. Without
+            // -noreset, each time xdotool left as the last client the server reset, and
+            // dropped a game connecting then (4 of 80 connections on a busy machine).
+            arguments << "-displayfd" << "1" << "-noreset" << "-screen" << "0" << "1024x768x24" << "-nolisten"
+                      << "tcp";
             server_.setStandardErrorFile(QProcess::nullDevice());
             server_.start(program, arguments);
             QByteArray said;
@@ -191,20 +196,26 @@ public:
 
     [[nodiscard]] QString display() const { return QStringLiteral(":%1").arg(number_); }
 
-    /// Ends the server with @p signal, and removes what a killed server leaves.
+    /// Ends the server with @p signal, and removes the socket a killed server leaves.
     bool end(int signal)
     {
-        const qint64 pid = server_.processId();
-        ::kill(pid_t(pid), signal);
+        ::kill(pid_t(server_.processId()), signal);
         if (!server_.waitForFinished(30000)) {
             server_.kill();
             server_.waitForFinished();
         }
-        // Only while its lock still names this server: another may have the number now.
-        const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(number_);
-        if (ReadFile(lock).trimmed().toLongLong() == pid) {
-            QFile::remove(QStringLiteral("/tmp/.X11-unix/X%1").arg(number_));
-            QFile::remove(lock);
+        // Only when nobody answers there: another server may have the number now.
+        const QByteArray socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number_).toLocal8Bit();
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (std::size_t(socket.size()) < sizeof address.sun_path) {
+            std::memcpy(address.sun_path, socket.constData(), std::size_t(socket.size()));
+            const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+                && errno == ECONNREFUSED)
+                ::unlink(socket.constData());
+            if (probe >= 0)
+                ::close(probe);
         }
         return server_.state() == QProcess::NotRunning;
     }
@@ -466,31 +477,37 @@ private slots:
             }
         });
         QVERIFY2(player.waitForStarted(30000), qPrintable(player.errorString()));
+        // What the game said, for a failure's message.
+        const auto said = [&player] {
+            return QStringLiteral("game %1, status %2: %3")
+                .arg(player.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"))
+                .arg(player.exitCode())
+                .arg(QString::fromLocal8Bit(player.readAllStandardError()).trimmed());
+        };
 
         // Generate, then Stop, clicked where the design puts them.
         const QString window = waitForWindow(player, "words in dictionary");
-        QVERIFY2(!window.isEmpty(), "the game's window never showed");
+        QVERIFY2(!window.isEmpty(), qPrintable("the game's window never showed; " + said()));
         xdotool({"mousemove", "--window", window, "38", "400", "click", "1"});
         xdotool({"mousemove", "--window", window, "341", "400", "click", "1"});
         const QString prompt = waitForWindow(player, "^Tarnwick$");
-        QVERIFY2(!prompt.isEmpty(), "no name prompt");
+        QVERIFY2(!prompt.isEmpty(), qPrintable("no name prompt; " + said()));
         // Without a window manager nothing gives the prompt the focus.
         const QString name = QStringLiteral("Lostdisplay");
         xdotool({"windowfocus", "--sync", prompt});
         xdotool({"type", "--delay", "20", name});
         xdotool({"key", "Return"});
-        QVERIFY2(!waitForWindow(player, "^Highscore Table$").isEmpty(), "the table never showed");
+        QVERIFY2(!waitForWindow(player, "^Highscore Table$").isEmpty(), qPrintable("the table never showed; " + said()));
         const QList<HighscoreRow> whileOpen = rowsIn(table);
 
         QVERIFY(server.end(signal));
         QVERIFY2(player.waitForFinished(120000), "the game did not end with its display");
-        const QString said = QString::fromLocal8Bit(player.readAllStandardError()).trimmed();
-        QCOMPARE(player.exitStatus(), QProcess::NormalExit);
+        const QString last = said();
+        QVERIFY2(player.exitStatus() == QProcess::NormalExit, qPrintable(last));
         const QList<HighscoreRow> expected = sorted(kOldRows + QList<HighscoreRow>{{"0", name, ""}});
         QCOMPARE(rowsIn(table), expected);
-        qInfo("table open: %lld rows on disk; display gone: game exited with status %d (%s); %lld rows on disk",
-              qint64(whileOpen.size()), player.exitCode(), qPrintable(said.section(u'\n', -1)),
-              qint64(rowsIn(table).size()));
+        qInfo("table open: %lld rows on disk; display gone: %s; %lld rows on disk", qint64(whileOpen.size()),
+              qPrintable(last.section(u'\n', -1)), qint64(rowsIn(table).size()));
     }
 };
 
