@@ -205,8 +205,12 @@ void apply(QList<HighscoreRow>& rows, const HighscoreEdit& edit)
 
 void append(HighscoreEdit& to, const HighscoreEdit& edit)
 {
+    // A row cleared while it still waits to be saved is not saved at all.
+    for (const HighscoreRow& row : edit.removed) {
+        if (!to.added.removeOne(row))
+            to.removed.append(row);
+    }
     to.added.append(edit.added);
-    to.removed.append(edit.removed);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -52,7 +53,7 @@ TfrmHighscore::TfrmHighscore(HighscoreStore& store, QWidget* owner)
     FormCreate();
 }
 
-// A table destroyed without closing (a handler failed on the way) still keeps its new rows.
+// A table destroyed without closing (a handler failed on the way) still keeps its Clear.
 TfrmHighscore::~TfrmHighscore()
 {
     if (!edit_.isEmpty())
@@ -63,7 +64,9 @@ void TfrmHighscore::FormCreate()
 {
     HighscoreStore::Loaded loaded = store_.load();
     addRows(loaded.rows);
-    if (!loaded.problem.isEmpty())
+    // Closing replaces a file that could not be read with what the table shows.
+    unreadable_ = !loaded.problem.isEmpty();
+    if (unreadable_)
         Tell(parentWidget(), QMessageBox::Warning, loaded.problem);
 }
 
@@ -81,7 +84,6 @@ void TfrmHighscore::AddEntry(const QString& score, const QString& name, const QS
 {
     const HighscoreRow row{score, name, longestWord};
     addRows({row});
-    edit_.added.append(row);
     ui->lblScore->setText(QStringLiteral("Score: ") + score);
     ui->lblName->setText(QStringLiteral("Name: ") + name);
     ui->lblLongestWord->setText(QStringLiteral("Longest Word: ") + longestWord);
@@ -93,6 +95,28 @@ void TfrmHighscore::AddEntry(const QString& score, const QString& name, const QS
             break;
         }
     }
+    // On disk before the table shows: when the display goes away with the
+    // table open, the game ends at once, without closing anything.
+    untold_ = store_.save({{row}, {}});
+    if (!untold_.isEmpty() && isVisible())
+        QTimer::singleShot(0, this, &TfrmHighscore::TellUntold);
+}
+
+void TfrmHighscore::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Told over the table, so the player sees which row it means; never before
+    // it shows, as a quit in progress accepts the table without showing it.
+    if (!untold_.isEmpty())
+        QTimer::singleShot(0, this, &TfrmHighscore::TellUntold);
+}
+
+void TfrmHighscore::TellUntold()
+{
+    if (untold_.isEmpty() || !isVisible())
+        return;
+    told_ = std::exchange(untold_, {});
+    Tell(this, QMessageBox::Critical, told_);
 }
 
 QList<HighscoreRow> TfrmHighscore::rows() const
@@ -109,11 +133,9 @@ QList<HighscoreRow> TfrmHighscore::rows() const
 
 void TfrmHighscore::Button1Click()
 {
-    // Only the rows shown go: a row another copy saves meanwhile stays.
-    for (const HighscoreRow& row : rows()) {
-        if (!edit_.added.removeOne(row))
-            edit_.removed.append(row);
-    }
+    // Only the rows shown go, the new one with them (it is saved already): a
+    // row another copy saves meanwhile stays.
+    edit_.removed.append(rows());
     ui->lvHighscores->clear();
 }
 
@@ -125,7 +147,14 @@ void TfrmHighscore::done(int result)
 
 void TfrmHighscore::FormClose()
 {
+    // What this save finds replaces what the new row's save found.
+    untold_.clear();
+    // A readable table only looked at writes nothing; rows that could not be
+    // saved before get another chance.
+    if (edit_.isEmpty() && !store_.hasPending() && !unreadable_)
+        return;
     const QString problem = store_.save(std::exchange(edit_, {}));
-    if (!problem.isEmpty())
+    if (!problem.isEmpty() && problem != told_)
         Tell(this, QMessageBox::Critical, problem);
+    told_ = problem;
 }

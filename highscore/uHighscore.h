@@ -10,8 +10,9 @@ namespace Ui {
 class TfrmHighscore;
 }
 
-/// The high-score table. Reads the table when created and saves what it did
-/// to it whenever it closes, however it is closed.
+/// The high-score table. Reads the table when created, saves a game's row as
+/// soon as it is added, and saves a Clear whenever it closes, however it is
+/// closed.
 class TfrmHighscore : public QDialog {
     Q_OBJECT
 
@@ -19,7 +20,8 @@ public:
     TfrmHighscore(HighscoreStore& store, QWidget* owner);
     ~TfrmHighscore() override;
 
-    /// Records a game: a new row in sorted place, and the entry in the three labels.
+    /// Records a game: a new row in sorted place, and the entry in the three
+    /// labels; the row is saved at once. A failure is told once the table shows.
     void AddEntry(const QString& score, const QString& name, const QString& longestWord);
 
     /// The rows in the order shown.
@@ -27,13 +29,20 @@ public:
 
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void FormCreate();
     void FormClose();
     void Button1Click();
     void addRows(const QList<HighscoreRow>& rows);
+    void TellUntold();
 
     std::unique_ptr<Ui::TfrmHighscore> ui;
     HighscoreStore& store_;
-    HighscoreEdit edit_;  // what this showing did, applied to the file as it is when it closes
+    HighscoreEdit edit_;  // a Clear, applied to the file as it is when the table closes
+    QString untold_;      // why the new row could not be saved, until the player sees the table
+    QString told_;        // the last trouble told, not told again for the same rows
+    bool unreadable_ = false;
 };

@@ -7,8 +7,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 run_packages=(cmake g++ make qt6-base-dev qt6-multimedia-dev fonts-urw-base35)
 # What the tests add: benchmarks are built to keep them compiling, clang and its
 # runtime for the fuzzers, the desktop-file and AppStream validators, and what
-# checks the package: Debian's lintian, man to render the manual page.
-test_packages=(libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file lintian man-db)
+# checks the package: Debian's lintian, man to render the manual page; an X server
+# and xdotool to play the game whose display goes away.
+test_packages=(libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file lintian man-db
+               xvfb xdotool)
 
 # Installs the named Debian packages that are missing, and nothing when all are present.
 install_missing() {
