@@ -14,7 +14,9 @@ int main(int argc, char** argv)
     if (argc != 3)
         return 2;
     const int rows = QByteArray(argv[2]).toInt();
-    HighscoreStore store(QString::fromLocal8Bit(argv[1]), QString());
+    // Its journal beside the table, so what a killed run leaves goes with the test's folder.
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    HighscoreStore store(path, QString(), 5000, path + QStringLiteral(".pending"));
     const QList<HighscoreRow> tables[2] = {SaveTable('A', rows), SaveTable('B', rows)};
     std::puts("saving");
     std::fflush(stdout);

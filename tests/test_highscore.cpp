@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -229,7 +230,7 @@ private slots:
         WriteFile(path, "junk");
         HighscoreStore again(path, dir.filePath("user/t.high"));
         QVERIFY(!again.load().problem.isEmpty());
-        QCOMPARE(again.save({}), QString());
+        QCOMPARE(again.save(adding({{"60", "Cy", "CATS"}})), QString());
         QCOMPARE(ReadFile(path + ".bad"), damaged);
         QCOMPARE(ReadFile(path + ".bad.2"), QByteArray("junk"));
     }
@@ -264,13 +265,18 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("t.high");
-        HighscoreStore store(path, QString());
+        HighscoreStore store(path, QString(), 5000, dir.filePath("pending"));
         QCOMPARE(store.save(adding({{"30", "Bo", "CAT"}})), QString());
-        const QByteArray before = ReadFile(path);
-        const QString link = dir.filePath("link.high");
-        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+        // Held open, the old file keeps its inode and number for as long as this test looks.
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(store.save(adding({{"60", "Cy", "CATS"}})), QString());
-        QCOMPARE(ReadFile(link), before);
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QVERIFY(after.st_ino != before.st_ino);
+        QCOMPARE(old.readAll(), HighscoreFormat::Encode({{"30", "Bo", "CAT"}}));
         QCOMPARE(rowsIn(path).size(), 2);
     }
 

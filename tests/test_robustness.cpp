@@ -64,6 +64,16 @@ QProcessEnvironment settingsIn(const QString& folder)
     return environment;
 }
 
+// A peer whose journal of pending rows, and per-user table when given, are the test's own.
+QProcessEnvironment peerEnvironment(const QString& journal, const QString& fallback = QString())
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PEER_JOURNAL", journal);
+    if (!fallback.isEmpty())
+        environment.insert("PEER_FALLBACK", fallback);
+    return environment;
+}
+
 // Starts the peer and waits until it says it is ready.
 bool startPeer(QProcess& peer, const QStringList& args,
                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
@@ -128,7 +138,7 @@ private slots:
         const QByteArray before = HighscoreFormat::Encode(someRows(404));
         QVERIFY(before.size() > limit);
         WriteFile(path, before);
-        const QString message = runPeer({"limited", path, QString::number(limit)});
+        const QString message = runPeer({"limited", path, QString::number(limit)}, peerEnvironment(dir.filePath("pending")));
         QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
         QCOMPARE(ReadFile(path), before);
     }
@@ -192,7 +202,7 @@ private slots:
             QVERIFY(fill.resize(std::max<qint64>(0, fill.size() - free)));
         }
 
-        HighscoreStore store(path, QString());
+        HighscoreStore store(path, QString(), 5000, dir.filePath("pending"));
         const QString message = store.save({someRows(40), {}});
         QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
         QCOMPARE(ReadFile(path), table);
@@ -304,14 +314,17 @@ private slots:
         QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime));
         lock.close();
 
-        HighscoreStore store(path, QString(), 500);
+        const QString journal = dir.filePath("user/tarnwick.pending");
+        HighscoreStore store(path, QString(), 500, journal);
         const QString message = store.save({{{"30", "Bo", "CAT"}}, {}});
         if (holderAlive) {
             QVERIFY2(message.contains("locked"), qPrintable(message));
-            QVERIFY(store.hasPending());
+            QVERIFY(store.hasJournalled());
             QVERIFY(QFileInfo::exists(path + ".lock"));
             holder.closeWriteChannel();
             QVERIFY(holder.waitForFinished(10000));
+            HighscoreStore(path, QString(), 500, journal).load();
+            QCOMPARE(rowsIn(path).size(), 1);
         } else {
             QCOMPARE(message, QString());
             QCOMPARE(rowsIn(path).size(), 1);
@@ -351,15 +364,19 @@ private slots:
         const QString path = dir.filePath("tarnwick.high");
         QProcess holder;
         QVERIFY(startPeer(holder, {"hold", path}));
-        HighscoreStore store(path, QString(), 100);
+        const QString journal = dir.filePath("user/tarnwick.pending");
+        HighscoreStore store(path, QString(), 100, journal);
         const QString message = store.save({{{"30", "Bo", "CAT"}}, {}});
         QVERIFY2(message.contains("locked"), qPrintable(message));
-        QVERIFY(store.hasPending());
+        QVERIFY2(message.contains(QDir::toNativeSeparators(journal)), qPrintable(message));
+        QVERIFY(!store.hasPending());  // on disk, in the journal
+        QVERIFY(store.hasJournalled());
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished(10000));
         QCOMPARE(store.save({{{"60", "Cy", "CATS"}}, {}}), QString());
         QCOMPARE(rowsIn(path).size(), 2);
-        QVERIFY(!store.hasPending());
+        QVERIFY(!store.hasJournalled());
+        QVERIFY(!QFileInfo::exists(journal));
     }
 
     // Fault guarded: a FIFO froze the game in open(), a link to /dev/zero read until memory ran out.
@@ -439,7 +456,7 @@ private slots:
         if (unreadable ? QFile(path).open(QIODevice::ReadOnly) : QFile(game + "/probe").open(QIODevice::WriteOnly))
             QSKIP("this process ignores file permissions");
 
-        HighscoreStore store(path, fallback);
+        HighscoreStore store(path, fallback, 5000, dir.filePath("user/tarnwick.pending"));
         const HighscoreStore::Loaded loaded = store.load();
         QVERIFY2(!loaded.problem.contains(".bad"), qPrintable(loaded.problem));
         QVERIFY2(loaded.problem.contains(QDir::toNativeSeparators(path)), qPrintable(loaded.problem));
@@ -453,7 +470,7 @@ private slots:
             QVERIFY(rowsIn(fallback).contains(HighscoreRow{"30", "Bo", "CAT"}));
         } else {
             QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
-            QVERIFY(store.hasPending());
+            QVERIFY(store.hasJournalled());
         }
     }
 
@@ -528,7 +545,7 @@ private slots:
             writable();
             f.window->close();
             QVERIFY(!f.window->isVisible());
-            QCOMPARE(rowsIn(table).size(), 1);
+            QCOMPARE(rowsIn(f.store->activePath()).size(), 1);
         }
     }
 
