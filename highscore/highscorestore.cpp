@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -114,8 +115,9 @@ bool readRegularFile(const QString& path, TableFile& table)
     QFile file;
     if (!openRegularFile(path, file, table))
         return false;
-    // One byte past the bound tells a file that grew past it while being read.
-    table.bytes = file.read(HighscoreStore::kLargestFile + 1);
+    // One byte past the size (or the bound) tells a file that grew while being read;
+    // no more is asked for, as Qt makes room for all of it first.
+    table.bytes = file.read(std::min(file.size(), HighscoreStore::kLargestFile) + 1);
     if (file.error() != QFileDevice::NoError)
         table.problem = file.errorString();
     return table.problem.isEmpty();
@@ -543,16 +545,35 @@ QByteArray fingerprint(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
 }
 
-/// One edit waiting in the journal for the table it was made to.
+/// One edit waiting in the journal for the table it was made to. Its rows are
+/// kept as the journal holds them and read only when needed: a journal is
+/// read and written whole at each change, most of it other tables' entries.
 struct JournalEntry {
     QString id;
     QString table;  // resolved, as a save locks it
-    HighscoreEdit edit;
+    QByteArray added;    // rows in the table's own format, in Base64
+    QByteArray removed;
     // Set while a save writes the table: the table's fingerprints before and
     // after. A save killed between writing the table and clearing the entry
     // leaves the table at "after", and the entry is not applied twice.
     QByteArray before;
     QByteArray after;
+
+    static JournalEntry For(QString id, QString table, const HighscoreEdit& edit)
+    {
+        return {std::move(id), std::move(table), HighscoreFormat::Encode(edit.added).toBase64(),
+                HighscoreFormat::Encode(edit.removed).toBase64(), {}, {}};
+    }
+
+    /// Empty when its rows cannot be read; such an entry is kept, never applied.
+    [[nodiscard]] std::optional<HighscoreEdit> edit() const
+    {
+        HighscoreFormat::Decoded a = HighscoreFormat::Decode(QByteArray::fromBase64(added));
+        HighscoreFormat::Decoded r = HighscoreFormat::Decode(QByteArray::fromBase64(removed));
+        if (!a.error.isEmpty() || !r.error.isEmpty())
+            return std::nullopt;
+        return HighscoreEdit{std::move(a.rows), std::move(r.rows)};
+    }
 };
 
 // Whether the copy of the game that wrote @p entry still runs: it then waits
@@ -581,8 +602,7 @@ QByteArray encodeJournal(const QList<JournalEntry>& entries)
     for (const JournalEntry& entry : entries) {
         out += entry.id.toUtf8() + '\t' + QUrl::toPercentEncoding(entry.table, "/") + '\t'
             + (entry.after.isEmpty() ? QByteArray("waiting") : "applying:" + entry.before + ':' + entry.after) + '\t'
-            + HighscoreFormat::Encode(entry.edit.added).toBase64() + '\t'
-            + HighscoreFormat::Encode(entry.edit.removed).toBase64() + '\n';
+            + entry.added + '\t' + entry.removed + '\n';
     }
     out += "end " + QByteArray::number(entries.size()) + '\n';
     return out;
@@ -612,11 +632,8 @@ bool decodeJournal(const QByteArray& bytes, QList<JournalEntry>& entries)
         } else if (fields[2] != "waiting") {
             return false;
         }
-        HighscoreFormat::Decoded added = HighscoreFormat::Decode(QByteArray::fromBase64(fields[3]));
-        HighscoreFormat::Decoded removed = HighscoreFormat::Decode(QByteArray::fromBase64(fields[4]));
-        if (!added.error.isEmpty() || !removed.error.isEmpty())
-            return false;
-        entry.edit = {std::move(added.rows), std::move(removed.rows)};
+        entry.added = fields[3];
+        entry.removed = fields[4];
         entries.append(std::move(entry));
     }
     return false;
@@ -800,8 +817,10 @@ HighscoreStore::Loaded HighscoreStore::load()
     const qsizetype rowsRead = table.rows.size();
     Loaded loaded;
     loaded.rows = std::move(table.rows);
-    for (const JournalEntry& entry : std::as_const(waiting))
-        apply(loaded.rows, entry.edit);
+    for (const JournalEntry& entry : std::as_const(waiting)) {
+        if (const std::optional<HighscoreEdit> edit = entry.edit())
+            apply(loaded.rows, *edit);
+    }
     apply(loaded.rows, pending_);
     if (table.problem.isEmpty()) {
         loaded.problem = notice;
@@ -835,14 +854,14 @@ bool HighscoreStore::keep(const HighscoreEdit& edit)
 
 bool HighscoreStore::journalPending(QString& why)
 {
-    JournalEntry entry{QString::number(QCoreApplication::applicationPid()) + u'-'
-                           + QUuid::createUuid().toString(QUuid::WithoutBraces),
-                       tableKey(), pending_, {}, {}};
+    const JournalEntry entry = JournalEntry::For(
+        QString::number(QCoreApplication::applicationPid()) + u'-' + QUuid::createUuid().toString(QUuid::WithoutBraces),
+        tableKey(), pending_);
     Journal journal(journalPath_, lockWaitMs_);
     if (!journal.update([&entry](QList<JournalEntry>& entries) { return entries.append(entry), true; }, why))
         return false;
     journalled_.append(entry.id);
-    pending_ = {};
+    journalledEdits_.insert(entry.id, std::exchange(pending_, {}));
     return true;
 }
 
@@ -1012,16 +1031,21 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
             listed.insert(entry.id);
             if (entry.table != key)
                 continue;
+            // This store's own edits are at hand; only others' are read.
+            const std::optional<HighscoreEdit> edit =
+                journalledEdits_.contains(entry.id) ? journalledEdits_.value(entry.id) : entry.edit();
+            if (!edit)
+                continue;
             // A save killed after writing the table and before clearing the entry had put it in.
             if (!entry.after.isEmpty() && entry.before != before
-                && (entry.after == before || missingFrom(rows, entry.edit.added).isEmpty())) {
+                && (entry.after == before || missingFrom(rows, edit->added).isEmpty())) {
                 settled.append(entry.id);
                 continue;
             }
-            apply(result, entry.edit);
+            apply(result, *edit);
             applied.append(entry.id);
             if (!journalled_.contains(entry.id) && !writerRuns(entry))
-                earlierRows += int(entry.edit.added.size());
+                earlierRows += int(edit->added.size());
         }
         apply(result, pending_);
         bytes = HighscoreFormat::Encode(result);
@@ -1061,6 +1085,7 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
         }
         // Entries another copy put in are gone from the journal too.
         journalled_.removeIf([&](const QString& id) { return applied.contains(id) || !listed.contains(id); });
+        journalledEdits_.removeIf([this](const auto& at) { return !journalled_.contains(at.key()); });
     }
 
     if (creatingStandIn && !path_.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "highscorefile.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -117,6 +118,7 @@ private:
     QString journalPath_;
     HighscoreEdit pending_;    // in memory only: the journal could not take it
     QStringList journalled_;   // this store's entries waiting in the journal
+    QHash<QString, HighscoreEdit> journalledEdits_;  // and what they hold
     bool toldWhereRowsWait_ = false;
     QSet<QString> reported_;  // unreadable files the player has already been told of
 };

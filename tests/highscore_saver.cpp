@@ -22,8 +22,10 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     for (unsigned n = 0;; ++n) {
         // Whichever table a killed run left, this one becomes the other.
-        if (const QString problem = store.save({tables[n % 2], tables[0] + tables[1]}); !problem.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(problem));
+        // A message alone may be news (rows a killed run left were put in); rows still waiting are a failure.
+        const QString message = store.save({tables[n % 2], tables[0] + tables[1]});
+        if (store.hasPending() || store.hasJournalled()) {
+            std::fprintf(stderr, "%s\n", qPrintable(message));
             return 1;
         }
         std::puts("saved");
