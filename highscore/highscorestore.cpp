@@ -576,6 +576,11 @@ struct JournalEntry {
     }
 };
 
+QString rowCount(qsizetype rows)
+{
+    return rows == 1 ? QStringLiteral("1 high-score row") : QStringLiteral("%1 high-score rows").arg(rows);
+}
+
 // Whether the copy of the game that wrote @p entry still runs: it then waits
 // for the table itself, and its rows are no news to tell.
 bool writerRuns(const JournalEntry& entry)
@@ -984,7 +989,8 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
         current.exists = false;
         current.bytes.clear();
     }
-    if (current.exists && !current.problem.isEmpty()) {
+    const bool settingAside = current.exists && !current.problem.isEmpty();
+    if (settingAside) {
         QString aside;
         if (!setAside(table, aside)) {
             why = QStringLiteral("the unreadable file there could not be set aside");
@@ -1068,7 +1074,8 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
     }
 
     const bool changed = current.exists ? bytes != current.bytes
-                                        : !applied.isEmpty() || !pending_.isEmpty() || takingBack || creatingStandIn;
+                                        : !applied.isEmpty() || !pending_.isEmpty() || takingBack || creatingStandIn
+                                              || settingAside;
     if (changed) {
         const bool written = sharedByLinks && current.exists ? rewriteInPlace(table, bytes, current.bytes, why)
                                                              : writeWhole(table, bytes, why);
@@ -1099,16 +1106,16 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
         QFile::remove(perUser);
         if (!movedBack.isEmpty()) {
             notice += (notice.isEmpty() ? QString() : QStringLiteral("\n\n"))
-                + QStringLiteral("%1 high-score rows that %2 kept while %3 could not be written are back in %3.")
-                      .arg(movedBack.size())
-                      .arg(nativePath(fallbackPath_), nativePath(path_));
+                + QStringLiteral("%1 that %2 kept while %3 could not be written %4 back in %3.")
+                      .arg(rowCount(movedBack.size()), nativePath(fallbackPath_), nativePath(path_),
+                           movedBack.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
         }
     }
     if (earlierRows > 0) {
         notice += (notice.isEmpty() ? QString() : QStringLiteral("\n\n"))
-            + QStringLiteral("%1 high-score rows that waited in %2 are now in %3.")
-                  .arg(earlierRows)
-                  .arg(nativePath(journalPath_), nativePath(path));
+            + QStringLiteral("%1 that waited in %2 %3 now in %4.")
+                  .arg(rowCount(earlierRows), nativePath(journalPath_),
+                       earlierRows == 1 ? QStringLiteral("is") : QStringLiteral("are"), nativePath(path));
     }
     return Outcome::Saved;
 }

@@ -433,6 +433,31 @@ private slots:
         QCOMPARE(rows.size(), 4);
     }
 
+    // Fault guarded: a save that set a damaged table aside and found its own rows already put in by
+    // another copy wrote nothing, leaving no table: the rows still readable were only in the .bad copy.
+    void aDamagedTableSetAsideIsReplacedEvenWithNothingNew()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnwick.high");
+        const QString journal = dir.filePath("user/tarnwick.pending");
+        QProcess holder;
+        QVERIFY(startPeer(holder, {"hold", path}));
+        HighscoreStore first(path, QString(), 100, journal);
+        QVERIFY(first.save({{{"30", "Bo", "CAT"}}, {}}).contains("locked"));
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+        HighscoreStore second(path, QString(), 100, journal);
+        QCOMPARE(second.save({{{"60", "Cy", "CATS"}}, {}}), QString());  // and puts the first one's row in
+        QCOMPARE(rowsIn(path).size(), 2);
+        const QByteArray cut = ReadFile(path).chopped(4);
+        WriteFile(path, cut);
+
+        QVERIFY(first.hasJournalled());
+        first.save({});
+        QCOMPARE(ReadFile(path + ".bad"), cut);
+        QCOMPARE(rowsIn(path).size(), 2);
+    }
+
     // Fault guarded: only looking at the table wrote it, so a held lock kept the player waiting and
     // a lock that could not be made moved the table to the per-user file for good.
     void lookingAtTheTableWritesNothing()
