@@ -14,14 +14,18 @@ int main(int argc, char** argv)
     if (argc != 3)
         return 2;
     const int rows = QByteArray(argv[2]).toInt();
-    HighscoreStore store(QString::fromLocal8Bit(argv[1]), QString());
+    // Its journal beside the table, so what a killed run leaves goes with the test's folder.
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    HighscoreStore store(path, QString(), 5000, path + QStringLiteral(".pending"));
     const QList<HighscoreRow> tables[2] = {SaveTable('A', rows), SaveTable('B', rows)};
     std::puts("saving");
     std::fflush(stdout);
     for (unsigned n = 0;; ++n) {
         // Whichever table a killed run left, this one becomes the other.
-        if (const QString problem = store.save({tables[n % 2], tables[0] + tables[1]}); !problem.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(problem));
+        // A message alone may be news (rows a killed run left were put in); rows still waiting are a failure.
+        const QString message = store.save({tables[n % 2], tables[0] + tables[1]});
+        if (store.hasPending() || store.hasJournalled()) {
+            std::fprintf(stderr, "%s\n", qPrintable(message));
             return 1;
         }
         std::puts("saved");

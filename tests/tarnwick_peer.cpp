@@ -5,14 +5,17 @@
 //   tarnwick_peer limited FILE BYTES       records one game with files limited to BYTES
 //   tarnwick_peer settings BYTES NAME      saves NAME as the player's name with files limited to BYTES
 //   tarnwick_peer path                     prints where the table beside the executable is, and the one used
+//   tarnwick_peer save FILE NAME           records one game as NAME, waiting for the lock as the game does
 //   tarnwick_peer game STATE FILE          the game window, brought to STATE: idle, running, prompt, table, scores
-// It prints "ready" once it is where the test wants it.
+// It prints "ready" once it is where the test wants it. PEER_JOURNAL names the
+// journal of pending rows, PEER_FALLBACK the per-user table (none when unset).
 #include "formstorage.h"
 #include "quitsignals.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLockFile>
 #include <QPushButton>
@@ -42,6 +45,12 @@ void limitFiles(qint64 bytes)
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+// The store as the game makes it, with the journal and per-user table the test chose.
+HighscoreStore storeFor(const QString& file, int lockWaitMs = 5000)
+{
+    return HighscoreStore(file, qEnvironmentVariable("PEER_FALLBACK"), lockWaitMs, qEnvironmentVariable("PEER_JOURNAL"));
+}
+
 int report(const QString& problem)
 {
     std::puts(problem.isEmpty() ? "saved" : qPrintable(problem));
@@ -51,7 +60,7 @@ int report(const QString& problem)
 int game(const QString& state, const QString& file)
 {
     RecordingCues cues;
-    HighscoreStore store(file, QString());
+    HighscoreStore store = storeFor(file);
     TfrmTarnwick::Services services;
     services.sounds = &cues;
     services.highscores = &store;
@@ -96,7 +105,7 @@ int main(int argc, char** argv)
     const QString command = args.value(0);
 
     if (command == u"record" && args.size() == 4) {
-        HighscoreStore store(args[1], QString(), 30000);
+        HighscoreStore store = storeFor(args[1], 30000);
         for (int i = 0; i < args[2].toInt(); ++i) {
             store.load();
             QThread::usleep(unsigned(std::rand() % 2000));  // the player at the prompt
@@ -117,9 +126,17 @@ int main(int argc, char** argv)
         return 0;
     }
     if (command == u"limited" && args.size() == 3) {
-        HighscoreStore store(args[1], QString());
+        HighscoreStore store = storeFor(args[1]);
         limitFiles(args[2].toLongLong());
         return report(store.save({{{"30", "Limited", "CAT"}}, {}}));
+    }
+    if (command == u"save" && args.size() == 3) {
+        HighscoreStore store = storeFor(args[1]);
+        QElapsedTimer took;
+        took.start();
+        const QString problem = store.save({{{"30", args[2], "CAT"}}, {}});
+        std::fprintf(stderr, "took %lld ms\n", took.elapsed());
+        return report(problem);
     }
     if (command == u"settings" && args.size() == 3) {
         limitFiles(args[1].toLongLong());

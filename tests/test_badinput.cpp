@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace {
 
 enum class Source { HighscoreFile, Settings, Name };
@@ -146,9 +148,26 @@ private slots:
         f.click("Button3");
         QCOMPARE(!message.isEmpty(), reported);
         QCOMPARE(shown, rows);
+        // Only looked at, the file stays as it was, damaged or not; the next game's save sets a damaged one aside.
+        QCOMPARE(ReadFile(highscores), input);
+        QVERIFY(!QFileInfo::exists(highscores + ".bad"));
+        std::function<void(QWidget*)> answer = [&answer](QWidget* modal) {
+            if (auto* prompt = qobject_cast<QInputDialog*>(modal)) {
+                prompt->setTextValue(QStringLiteral("Bo"));
+                WhenModal(answer);
+                prompt->accept();
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                WhenModal(answer);
+                box->accept();
+            } else {
+                qobject_cast<QDialog*>(modal)->accept();
+            }
+        };
+        WhenModal(answer);
+        f.click("Button4");
         const HighscoreFormat::Decoded after = HighscoreFormat::Decode(ReadFile(highscores));
         QCOMPARE(after.error, QString());
-        QCOMPARE(after.rows.size(), rows);
+        QCOMPARE(after.rows.size(), rows + 1);
         if (reported) {
             QVERIFY(message.contains(QDir::toNativeSeparators(highscores)));
             QCOMPARE(ReadFile(highscores + ".bad"), input);  // kept as it was

@@ -1,6 +1,7 @@
 #include "testsupport.h"
 #include "uHighscore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -229,7 +231,7 @@ private slots:
         WriteFile(path, "junk");
         HighscoreStore again(path, dir.filePath("user/t.high"));
         QVERIFY(!again.load().problem.isEmpty());
-        QCOMPARE(again.save({}), QString());
+        QCOMPARE(again.save(adding({{"60", "Cy", "CATS"}})), QString());
         QCOMPARE(ReadFile(path + ".bad"), damaged);
         QCOMPARE(ReadFile(path + ".bad.2"), QByteArray("junk"));
     }
@@ -264,14 +266,74 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("t.high");
-        HighscoreStore store(path, QString());
+        HighscoreStore store(path, QString(), 5000, dir.filePath("pending"));
         QCOMPARE(store.save(adding({{"30", "Bo", "CAT"}})), QString());
-        const QByteArray before = ReadFile(path);
-        const QString link = dir.filePath("link.high");
-        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+        // Held open, the old file keeps its inode and number for as long as this test looks.
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(store.save(adding({{"60", "Cy", "CATS"}})), QString());
-        QCOMPARE(ReadFile(link), before);
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QVERIFY(after.st_ino != before.st_ino);
+        QCOMPARE(old.readAll(), HighscoreFormat::Encode({{"30", "Bo", "CAT"}}));
         QCOMPARE(rowsIn(path).size(), 2);
+    }
+
+    // Fault guarded: the temporary file of a copy killed mid-save stayed beside the table for good.
+    void leftoverTemporariesAreCleared()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        const QByteArray table = HighscoreFormat::Encode({{"250", "Ann", "HOUSE"}});
+        struct Left {
+            const char* name;
+            QByteArray bytes;
+            bool old;
+            bool cleared;
+        };
+        const QList<Left> files = {
+            {"t.high.qoNyRk", table.left(30), true, true},  // cut short by a kill
+            {"t.high.Q2xYz9", {}, true, true},              // killed before it wrote anything
+            {"t.high.Ab3dEf", table, false, false},         // maybe another copy's save under way
+            {"t.high.backup", table, true, false},          // a word: the player's own copy
+            {"t.high.Notes1", "my notes", true, false},     // not a table
+            {"t.high.bad", "damaged", true, false},
+            {"t.high.bad.2", "damaged", true, false},
+            {"t.high.lock.x", {}, true, false},
+        };
+        for (const Left& file : files) {
+            WriteFile(dir.filePath(file.name), file.bytes);
+            if (file.old) {
+                QFile f(dir.filePath(file.name));
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+            }
+        }
+        HighscoreStore store(path, QString(), 5000, dir.filePath("pending"));
+        QCOMPARE(store.save(adding({{"30", "Bo", "CAT"}})), QString());
+        for (const Left& file : files)
+            QVERIFY2(QFileInfo::exists(dir.filePath(file.name)) != file.cleared, file.name);
+        QCOMPARE(rowsIn(path).size(), 1);
+    }
+
+    // Fault guarded: a table shared by hard links, killed while rewritten in place, would stay cut short.
+    void anInterruptedRewriteIsUndone()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        const QString other = dir.filePath("other.high");
+        const QByteArray whole = HighscoreFormat::Encode({{"250", "Ann", "HOUSE"}, {"30", "Cy", "CAT"}});
+        WriteFile(path, whole.left(whole.size() - 9));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        WriteFile(path + ".rewriting", whole);
+        HighscoreStore store(path, QString(), 5000, dir.filePath("pending"));
+        QCOMPARE(store.save(adding({{"60", "Bo", "CATS"}})), QString());
+        QCOMPARE(rowsIn(other).size(), 3);
+        QCOMPARE(ReadFile(other), ReadFile(path));
+        QVERIFY(!QFileInfo::exists(path + ".rewriting"));
+        QVERIFY(!QFileInfo::exists(path + ".bad"));
     }
 
     // Fault guarded: a game installed in a read-only folder lost every finished game's row.

@@ -7,6 +7,7 @@
 #include "uHighscore.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,6 +62,16 @@ QProcessEnvironment settingsIn(const QString& folder)
 {
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PEER_SETTINGS", folder);
+    return environment;
+}
+
+// A peer whose journal of pending rows, and per-user table when given, are the test's own.
+QProcessEnvironment peerEnvironment(const QString& journal, const QString& fallback = QString())
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PEER_JOURNAL", journal);
+    if (!fallback.isEmpty())
+        environment.insert("PEER_FALLBACK", fallback);
     return environment;
 }
 
@@ -128,7 +139,7 @@ private slots:
         const QByteArray before = HighscoreFormat::Encode(someRows(404));
         QVERIFY(before.size() > limit);
         WriteFile(path, before);
-        const QString message = runPeer({"limited", path, QString::number(limit)});
+        const QString message = runPeer({"limited", path, QString::number(limit)}, peerEnvironment(dir.filePath("pending")));
         QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
         QCOMPARE(ReadFile(path), before);
     }
@@ -192,7 +203,7 @@ private slots:
             QVERIFY(fill.resize(std::max<qint64>(0, fill.size() - free)));
         }
 
-        HighscoreStore store(path, QString());
+        HighscoreStore store(path, QString(), 5000, dir.filePath("pending"));
         const QString message = store.save({someRows(40), {}});
         QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
         QCOMPARE(ReadFile(path), table);
@@ -223,6 +234,328 @@ private slots:
                 QVERIFY(rows.contains(HighscoreRow{QString::number(i), tag + QString::number(i), "WORD"}));
         }
         QVERIFY(!QFileInfo::exists(path + ".lock"));
+    }
+
+    // Fault guarded: the lock was made beside a symbolic link while the file it names was written, so a
+    // copy saving through that file's own path never met it, and the slow copy's rename lost the other's row.
+    void aLinkedTableIsLockedWhereItIsWritten()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("A")) && QDir().mkpath(dir.filePath("B")));
+        const QString target = dir.filePath("B/tarnwick.high");
+        const QString link = dir.filePath("A/tarnwick.high");
+        WriteFile(target, HighscoreFormat::Encode(someRows(2)));
+        QVERIFY(QFile::link("../B/tarnwick.high", link));
+
+        // Copy A, through the link, on a disk slow to rename its new table into place.
+        QProcessEnvironment slow = peerEnvironment(dir.filePath("journal A"));
+        slow.insert("LD_PRELOAD", QStringLiteral(SLOW_RENAME));
+        slow.insert("SLOW_RENAME_SUFFIX", "/B/tarnwick.high");
+        slow.insert("SLOW_RENAME_MS", "3000");
+        slow.insert("ASAN_OPTIONS", slow.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+        QProcess a;
+        a.setProcessEnvironment(slow);
+        a.setProcessChannelMode(QProcess::MergedChannels);
+        a.start(QStringLiteral(TARNWICK_PEER), {"record", link, "1", "A"});
+        QByteArray said;
+        while (!said.contains("renaming") && a.waitForReadyRead(30000))
+            said += a.readAll();
+        QVERIFY2(said.contains("renaming"), said.constData());
+
+        // Copy B, through the file's own path, meanwhile.
+        QCOMPARE(runPeer({"record", target, "1", "B"}, peerEnvironment(dir.filePath("journal B"))), QStringLiteral("saved"));
+        QVERIFY(a.waitForFinished(30000));
+        said += a.readAll();
+        QVERIFY2(said.contains("saved"), said.constData());
+        const QList<HighscoreRow> rows = rowsIn(target);
+        QVERIFY(rows.contains(HighscoreRow{"0", "A0", "WORD"}));
+        QVERIFY(rows.contains(HighscoreRow{"0", "B0", "WORD"}));
+        QCOMPARE(rows.size(), 4);
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+    // Fault guarded: two folders sharing one table by a hard link each ended with only their own rows.
+    void aHardLinkedTableStaysOne()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath("A/tarnwick.high");
+        const QString second = dir.filePath("B/tarnwick.high");
+        WriteFile(first, HighscoreFormat::Encode(someRows(2)));
+        QVERIFY(QDir().mkpath(dir.filePath("B")));
+        QCOMPARE(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+        QProcess a;
+        QProcess b;
+        a.setProcessEnvironment(peerEnvironment(dir.filePath("journal A")));
+        b.setProcessEnvironment(peerEnvironment(dir.filePath("journal B")));
+        a.start(QStringLiteral(TARNWICK_PEER), {"record", first, "20", "A"});
+        b.start(QStringLiteral(TARNWICK_PEER), {"record", second, "20", "B"});
+        for (QProcess* peer : {&a, &b}) {
+            QVERIFY(peer->waitForFinished(60000));
+            QCOMPARE(peer->readAllStandardOutput().trimmed(), QByteArray("saved"));
+        }
+        struct stat one {};
+        struct stat other {};
+        QCOMPARE(::stat(QFile::encodeName(first).constData(), &one), 0);
+        QCOMPARE(::stat(QFile::encodeName(second).constData(), &other), 0);
+        QCOMPARE(one.st_ino, other.st_ino);
+        QCOMPARE(one.st_nlink, nlink_t(2));
+        QCOMPARE(rowsIn(first).size(), 42);
+        QVERIFY(!QFileInfo::exists(first + ".rewriting") && !QFileInfo::exists(second + ".rewriting"));
+    }
+
+    // Fault guarded: a copy that had to quit while another held the lock (a signal at the name
+    // prompt, a kill while it waited) lost its new row without a word.
+    void rowsWaitingForALockOutliveTheGame_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM at the name prompt") << int(SIGTERM);
+        QTest::newRow("SIGKILL while waiting for the lock") << int(SIGKILL);
+    }
+
+    void rowsWaitingForALockOutliveTheGame()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnwick.high");
+        const QString journal = dir.filePath("user/tarnwick.pending");
+        WriteFile(path, HighscoreFormat::Encode(someRows(2)));
+        QProcess holder;
+        QVERIFY(startPeer(holder, {"hold", path}));
+        QProcessEnvironment environment = peerEnvironment(journal);
+        environment.insert("PEER_SETTINGS", dir.filePath("settings"));
+        QProcess game;
+        HighscoreRow row;
+        if (signal == SIGTERM) {
+            row = {"0", "Zed", ""};
+            QVERIFY(startPeer(game, {"game", "prompt", path}, environment));
+        } else {
+            row = {"0", "Kay0", "WORD"};
+            game.setProcessEnvironment(environment);
+            game.start(QStringLiteral(TARNWICK_PEER), {"record", path, "1", "Kay"});
+            // The row is on disk before the save waits for the lock.
+            for (int waited = 0; !QFileInfo::exists(journal) && waited < 30000; waited += 10)
+                QTest::qWait(10);
+            QVERIFY(QFileInfo::exists(journal));
+        }
+        ::kill(pid_t(game.processId()), signal);
+        QVERIFY(game.waitForFinished(30000));
+        if (signal == SIGTERM) {
+            QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(game.exitCode(), 0);
+            const QString said = QString::fromLocal8Bit(game.readAllStandardError());
+            QVERIFY2(said.contains(QDir::toNativeSeparators(journal)), qPrintable(said));
+        }
+        QCOMPARE(rowsIn(path).size(), 2);  // the lock was held throughout
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+
+        HighscoreStore next(path, QString(), 5000, journal);
+        const HighscoreStore::Loaded loaded = next.load();
+        QVERIFY2(loaded.problem.contains(QDir::toNativeSeparators(journal)), qPrintable(loaded.problem));
+        QVERIFY(loaded.rows.contains(row));
+        QVERIFY(rowsIn(path).contains(row));
+        QCOMPARE(rowsIn(path).size(), 3);
+        QVERIFY(!QFileInfo::exists(journal));
+    }
+
+    // Fault guarded: a FIFO at the lock's path froze the game for good and a link to /dev/zero spun, both
+    // deaf to SIGTERM; a folder or a dangling link passed for another Tarnwick's lock and the rows were lost
+    // at quit; an empty or garbage lock cost a 5 s freeze at each save.
+    void somethingElseAtTheLockPath_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("isAFile");  // then it is a lock left over, cleared and taken
+        QTest::newRow("fifo") << "fifo" << false;
+        QTest::newRow("link to /dev/zero") << "device" << false;
+        QTest::newRow("folder") << "folder" << false;
+        QTest::newRow("dangling link") << "dangling" << false;
+        QTest::newRow("empty file") << "empty" << true;
+        QTest::newRow("garbage") << "garbage" << true;
+    }
+
+    void somethingElseAtTheLockPath()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, isAFile);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnwick.high");
+        const QString lock = path + ".lock";
+        const QString journal = dir.filePath("user/tarnwick.pending");
+        WriteFile(path, HighscoreFormat::Encode(someRows(2)));
+        const auto putThere = [&] {
+            const QByteArray native = QFile::encodeName(lock);
+            if (kind == u"fifo")
+                return ::mkfifo(native.constData(), 0600) == 0;
+            if (kind == u"device")
+                return QFile::link("/dev/zero", lock);
+            if (kind == u"folder")
+                return QDir().mkdir(lock);
+            if (kind == u"dangling")
+                return QFile::link(dir.filePath("nowhere/gone.lock"), lock);
+            WriteFile(lock, kind == u"empty" ? QByteArray() : QByteArray("no lock\x01\xfe\n", 10));
+            return true;
+        };
+        QVERIFY(putThere());
+
+        QElapsedTimer took;
+        took.start();
+        const QString message = runPeer({"save", path, "Sam"}, peerEnvironment(journal));
+        qInfo("%s: the save returned after %lld ms (with the process's start): %s", qPrintable(kind),
+              took.elapsed(), qPrintable(message));
+        QVERIFY2(!message.contains("locked") && !message.contains("another Tarnwick"), qPrintable(message));
+
+        // A game recording a row there ends on a quit signal.
+        if (isAFile)
+            QVERIFY(putThere());
+        QProcessEnvironment environment = peerEnvironment(journal);
+        environment.insert("PEER_SETTINGS", dir.filePath("settings"));
+        QProcess game;
+        QVERIFY(startPeer(game, {"game", "prompt", path}, environment));
+        ::kill(pid_t(game.processId()), SIGTERM);
+        QVERIFY(game.waitForFinished(30000));
+        QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(game.exitCode(), 0);
+
+        if (isAFile) {
+            QCOMPARE(message, QStringLiteral("saved"));
+        } else {
+            QVERIFY2(message.contains(QDir::toNativeSeparators(lock)), qPrintable(message));
+            QVERIFY2(message.contains(QDir::toNativeSeparators(journal)), qPrintable(message));
+            QCOMPARE(rowsIn(path).size(), 2);
+            QVERIFY(QFileInfo(lock).isSymLink() || QFileInfo::exists(lock));  // not ours to remove
+            // Once it is gone, the next start puts the rows in.
+            QVERIFY(kind == u"folder" ? QDir().rmdir(lock) : QFile::remove(lock));
+            HighscoreStore(path, QString(), 5000, journal).load();
+        }
+        const QList<HighscoreRow> rows = rowsIn(path);
+        QVERIFY(rows.contains(HighscoreRow{"30", "Sam", "CAT"}));
+        QVERIFY(rows.contains(HighscoreRow{"0", "Zed", ""}));
+        QCOMPARE(rows.size(), 4);
+    }
+
+    // Fault guarded: a save that set a damaged table aside and found its own rows already put in by
+    // another copy wrote nothing, leaving no table: the rows still readable were only in the .bad copy.
+    void aDamagedTableSetAsideIsReplacedEvenWithNothingNew()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnwick.high");
+        const QString journal = dir.filePath("user/tarnwick.pending");
+        QProcess holder;
+        QVERIFY(startPeer(holder, {"hold", path}));
+        HighscoreStore first(path, QString(), 100, journal);
+        QVERIFY(first.save({{{"30", "Bo", "CAT"}}, {}}).contains("locked"));
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+        HighscoreStore second(path, QString(), 100, journal);
+        QCOMPARE(second.save({{{"60", "Cy", "CATS"}}, {}}), QString());  // and puts the first one's row in
+        QCOMPARE(rowsIn(path).size(), 2);
+        const QByteArray cut = ReadFile(path).chopped(4);
+        WriteFile(path, cut);
+
+        QVERIFY(first.hasJournalled());
+        first.save({});
+        QCOMPARE(ReadFile(path + ".bad"), cut);
+        QCOMPARE(rowsIn(path).size(), 2);
+    }
+
+    // Fault guarded: only looking at the table wrote it, so a held lock kept the player waiting and
+    // a lock that could not be made moved the table to the per-user file for good.
+    void lookingAtTheTableWritesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnwick.high");
+        const QByteArray table = HighscoreFormat::Encode(someRows(3));
+        WriteFile(path, table);
+        QProcess holder;
+        QVERIFY(startPeer(holder, {"hold", path}));
+        HighscoreStore store(path, dir.filePath("user/tarnwick.high"), 5000, dir.filePath("user/tarnwick.pending"));
+        QCOMPARE(store.load().rows.size(), 3);
+        QCOMPARE(store.save({}), QString());
+        QCOMPARE(store.save({}, true), QString());
+        QVERIFY(!QFileInfo::exists(dir.filePath("user")));
+        QCOMPARE(ReadFile(path), table);
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+    }
+
+    // Fault guarded: a full disk moved the table to the per-user file for good, and the table
+    // beside the game, the one other players share, never got a row again.
+    void aFullDiskOnlyDelaysTheRows()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnwick.high");
+        const QString fallback = dir.filePath("user/tarnwick.high");
+        const QString journal = dir.filePath("user/tarnwick.pending");
+        const QByteArray table = HighscoreFormat::Encode(someRows(404));
+        WriteFile(path, table);
+        const QString message = runPeer({"limited", path, "4096"}, peerEnvironment(journal, fallback));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(journal)), qPrintable(message));
+        QCOMPARE(ReadFile(path), table);
+        QVERIFY(!QFileInfo::exists(fallback));
+
+        // Space again: the next start's first look puts the row where it belongs.
+        HighscoreStore next(path, fallback, 5000, journal);
+        QCOMPARE(next.activePath(), path);
+        const HighscoreStore::Loaded loaded = next.load();
+        QVERIFY2(loaded.problem.contains(QDir::toNativeSeparators(journal)), qPrintable(loaded.problem));
+        QCOMPARE(loaded.rows.size(), 405);
+        QCOMPARE(rowsIn(path).size(), 405);
+        QVERIFY(rowsIn(path).contains(HighscoreRow{"30", "Limited", "CAT"}));
+        QVERIFY(!QFileInfo::exists(fallback));
+        QVERIFY(!QFileInfo::exists(journal));
+        qInfo("full disk: table %lld bytes before and after the failed save; 405 rows after the next start, "
+              "no per-user file", qint64(table.size()));
+    }
+
+    // Fault guarded: rows that went to the per-user file while the table's folder could not be written
+    // stayed there, and the table beside the game never got a row again.
+    void rowsKeptPerUserGoBack()
+    {
+        QTemporaryDir dir;
+        const QString game = dir.filePath("game");
+        const QString path = game + "/tarnwick.high";
+        const QString fallback = dir.filePath("user/tarnwick.high");
+        const QString journal = dir.filePath("user/tarnwick.pending");
+        WriteFile(path, HighscoreFormat::Encode(someRows(3)));
+        QVERIFY(QFile::setPermissions(game, QFile::ReadOwner | QFile::ExeOwner));
+        const auto writable = [&game] {
+            return QFile::setPermissions(game, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        const auto restore = qScopeGuard(writable);
+        {
+            const AsAPlayer player;
+            if (QFile probe(game + "/probe"); probe.open(QIODevice::WriteOnly))
+                QSKIP("this process writes folders without write permission");
+            HighscoreStore store(path, fallback, 1000, journal);
+            QCOMPARE(store.activePath(), fallback);
+            QCOMPARE(store.save({{{"30", "Bo", "CAT"}}, {}}), QString());
+            QCOMPARE(rowsIn(fallback).size(), 4);
+        }
+        QVERIFY(writable());
+        HighscoreStore later(path, fallback, 1000, journal);
+        QCOMPARE(later.activePath(), path);
+        const QString message = later.save({{{"60", "Cy", "CATS"}}, {}});
+        QVERIFY2(message.contains(QDir::toNativeSeparators(fallback)) && message.contains("back in"), qPrintable(message));
+        const QList<HighscoreRow> rows = rowsIn(path);
+        QCOMPARE(rows.size(), 5);
+        QVERIFY(rows.contains(HighscoreRow{"30", "Bo", "CAT"}));
+        QVERIFY(!QFileInfo::exists(fallback));
+    }
+
+    // A per-user file of an earlier version says not which table it stood in for: it may be an
+    // installed game's own table, so it is left as it is, and a table that can be written is used.
+    void aPerUserFileOfAnEarlierVersionIsLeftAlone()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnwick.high");
+        const QString fallback = dir.filePath("user/tarnwick.high");
+        const QByteArray earlier = HighscoreFormat::Encode(someRows(2));
+        WriteFile(fallback, earlier);
+        HighscoreStore store(path, fallback, 1000, dir.filePath("user/tarnwick.pending"));
+        QCOMPARE(store.activePath(), path);
+        QCOMPARE(store.save({{{"30", "Bo", "CAT"}}, {}}), QString());
+        QCOMPARE(rowsIn(path), (QList<HighscoreRow>{{"30", "Bo", "CAT"}}));
+        QCOMPARE(ReadFile(fallback), earlier);
     }
 
     // Fault guarded: a table only looked at, or cleared, wrote back over rows another copy saved meanwhile.
@@ -304,14 +637,17 @@ private slots:
         QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime));
         lock.close();
 
-        HighscoreStore store(path, QString(), 500);
+        const QString journal = dir.filePath("user/tarnwick.pending");
+        HighscoreStore store(path, QString(), 500, journal);
         const QString message = store.save({{{"30", "Bo", "CAT"}}, {}});
         if (holderAlive) {
             QVERIFY2(message.contains("locked"), qPrintable(message));
-            QVERIFY(store.hasPending());
+            QVERIFY(store.hasJournalled());
             QVERIFY(QFileInfo::exists(path + ".lock"));
             holder.closeWriteChannel();
             QVERIFY(holder.waitForFinished(10000));
+            HighscoreStore(path, QString(), 500, journal).load();
+            QCOMPARE(rowsIn(path).size(), 1);
         } else {
             QCOMPARE(message, QString());
             QCOMPARE(rowsIn(path).size(), 1);
@@ -351,15 +687,19 @@ private slots:
         const QString path = dir.filePath("tarnwick.high");
         QProcess holder;
         QVERIFY(startPeer(holder, {"hold", path}));
-        HighscoreStore store(path, QString(), 100);
+        const QString journal = dir.filePath("user/tarnwick.pending");
+        HighscoreStore store(path, QString(), 100, journal);
         const QString message = store.save({{{"30", "Bo", "CAT"}}, {}});
         QVERIFY2(message.contains("locked"), qPrintable(message));
-        QVERIFY(store.hasPending());
+        QVERIFY2(message.contains(QDir::toNativeSeparators(journal)), qPrintable(message));
+        QVERIFY(!store.hasPending());  // on disk, in the journal
+        QVERIFY(store.hasJournalled());
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished(10000));
         QCOMPARE(store.save({{{"60", "Cy", "CATS"}}, {}}), QString());
         QCOMPARE(rowsIn(path).size(), 2);
-        QVERIFY(!store.hasPending());
+        QVERIFY(!store.hasJournalled());
+        QVERIFY(!QFileInfo::exists(journal));
     }
 
     // Fault guarded: a FIFO froze the game in open(), a link to /dev/zero read until memory ran out.
@@ -439,7 +779,7 @@ private slots:
         if (unreadable ? QFile(path).open(QIODevice::ReadOnly) : QFile(game + "/probe").open(QIODevice::WriteOnly))
             QSKIP("this process ignores file permissions");
 
-        HighscoreStore store(path, fallback);
+        HighscoreStore store(path, fallback, 5000, dir.filePath("user/tarnwick.pending"));
         const HighscoreStore::Loaded loaded = store.load();
         QVERIFY2(!loaded.problem.contains(".bad"), qPrintable(loaded.problem));
         QVERIFY2(loaded.problem.contains(QDir::toNativeSeparators(path)), qPrintable(loaded.problem));
@@ -453,7 +793,7 @@ private slots:
             QVERIFY(rowsIn(fallback).contains(HighscoreRow{"30", "Bo", "CAT"}));
         } else {
             QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
-            QVERIFY(store.hasPending());
+            QVERIFY(store.hasJournalled());
         }
     }
 
@@ -528,7 +868,7 @@ private slots:
             writable();
             f.window->close();
             QVERIFY(!f.window->isVisible());
-            QCOMPARE(rowsIn(table).size(), 1);
+            QCOMPARE(rowsIn(f.store->activePath()).size(), 1);
         }
     }
 
