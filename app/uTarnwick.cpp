@@ -223,11 +223,12 @@ void TfrmTarnwick::CloseOnRequest()
     if (QWidget* modal = QApplication::activeModalWidget()) {
         // Each dialog returns to the code that opened it, which goes on from
         // there (a game's row is recorded, a table saved); then look again.
+        // Armed first: closing a table can open a message of its own.
+        QTimer::singleShot(0, this, &TfrmTarnwick::CloseOnRequest);
         if (auto* prompt = qobject_cast<QInputDialog*>(modal))
             prompt->accept();
         else
             modal->close();
-        QTimer::singleShot(0, this, &TfrmTarnwick::CloseOnRequest);
         return;
     }
     close();

@@ -48,6 +48,12 @@ QList<HighscoreRow> sorted(QList<HighscoreRow> rows)
     return rows;
 }
 
+// Rows the table could not take yet: in the journal, or in memory when even that cannot be written.
+bool Waiting(const HighscoreStore& store)
+{
+    return store.hasPending() || store.hasJournalled();
+}
+
 void clickButton(QWidget* dialog, const char* name)
 {
     QTest::mouseClick(dialog->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
@@ -284,7 +290,8 @@ private slots:
         QCOMPARE(whileOpen, expected);
         QVERIFY(!store.hasPending());
         QCOMPARE(rowsIn(path), expected);  // once, not again at the close
-        QVERIFY(!QFileInfo::exists(dir.filePath("user")));
+        QVERIFY(!QFileInfo::exists(dir.filePath("user/tarnwick.high")));  // the table beside the game took it
+        QVERIFY(!QFileInfo::exists(store.journalPath()));
     }
 
     // Clear, then OK: the new row goes with the others, saved or still waiting to be.
@@ -302,7 +309,7 @@ private slots:
         QFETCH(QString, kind);
         QTemporaryDir dir;
         Trouble trouble(kind, dir);
-        HighscoreStore store(trouble.path, QString(), 200);
+        HighscoreStore store(trouble.path, QString(), 200, dir.filePath("user/tarnwick.pending"));
         {
             const BoxCloser boxes;
             TfrmHighscore table(store, nullptr);
@@ -332,7 +339,7 @@ private slots:
         QFETCH(QString, kind);
         QTemporaryDir dir;
         Trouble trouble(kind, dir);
-        HighscoreStore store(trouble.path, QString(), 200);
+        HighscoreStore store(trouble.path, QString(), 200, dir.filePath("user/tarnwick.pending"));
         std::unique_ptr<TfrmHighscore> shown;
         {
             const BoxCloser unreadable;  // a folder that cannot be made cannot be read either
@@ -340,7 +347,7 @@ private slots:
         }
         TfrmHighscore& table = *shown;
         table.AddEntry(kNewRow.score, kNewRow.name, kNewRow.longestWord);
-        QVERIFY(store.hasPending());
+        QVERIFY(Waiting(store));
 
         QStringList told;
         bool tableShownUnderTheBox = false;
@@ -363,7 +370,7 @@ private slots:
         QCOMPARE(told.size(), 1);
         QVERIFY2(told[0].contains(QDir::toNativeSeparators(trouble.path)), qPrintable(told[0]));
         QVERIFY(tableShownUnderTheBox);
-        QVERIFY(store.hasPending());
+        QVERIFY(Waiting(store));
         trouble.end();
         QCOMPARE(store.save({}), QString());
         QCOMPARE(rowsIn(trouble.path), sorted(trouble.before + QList<HighscoreRow>{kNewRow}));
@@ -402,7 +409,7 @@ private slots:
         QTemporaryDir dir;
         UseSettingsIn(dir.filePath("settings"));
         Trouble trouble("locked by another copy", dir);
-        HighscoreStore store(trouble.path, QString(), 200);
+        HighscoreStore store(trouble.path, QString(), 200, dir.filePath("user/tarnwick.pending"));
         RecordingCues cues;
         TfrmTarnwick window({QStringLiteral(":/WORDLIST"), &cues, &store});
         window.show();
@@ -414,10 +421,41 @@ private slots:
         });
         QTest::mouseClick(window.findChild<QPushButton*>("Button4"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 30000);
-        QVERIFY(store.hasPending());
+        QVERIFY(Waiting(store));
         trouble.end();
         QCOMPARE(store.save({}), QString());
         QCOMPARE(rowsIn(trouble.path), sorted(trouble.before + QList<HighscoreRow>{{"0", "Quitter", ""}}));
+    }
+
+    // Fault guarded: a quit that closed the table met the table's own message
+    // (its Clear could not be saved) and waited on it until the quit deadline.
+    void aMessageAtCloseDoesNotHoldAQuit()
+    {
+        QTemporaryDir dir;
+        UseSettingsIn(dir.filePath("settings"));
+        Trouble trouble("locked by another copy", dir);
+        HighscoreStore store(trouble.path, QString(), 200, dir.filePath("user/tarnwick.pending"));
+        RecordingCues cues;
+        TfrmTarnwick window({QStringLiteral(":/WORDLIST"), &cues, &store});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        bool held = false;
+        // Only a quit that never got past the message lets this fire.
+        QTimer rescue;
+        connect(&rescue, &QTimer::timeout, &window, [&held] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                held = true;
+                box->close();
+            }
+        });
+        WhenModal([&window, &rescue](QWidget* table) {
+            clickButton(table, "Button1");  // Clear: saved only when the table closes
+            rescue.start(5000);
+            window.CloseOnRequest();
+        });
+        QTest::mouseClick(window.findChild<QPushButton*>("Button3"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 30000);
+        QVERIFY2(!held, "the quit waited on a message box");
     }
 
     // Fault guarded: with the table open after a game, a display that went away
