@@ -9,7 +9,6 @@ Escape, Ctrl+arrows and Space, Enter, Stop and the name prompt.
 
 import subprocess
 import sys
-import time
 from collections import Counter
 
 import gi
@@ -17,45 +16,10 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
+# The bus is read as scripts/screenreader reads it.
+from screenreader import children, find, game_window, pump  # noqa: E402
+
 GRID = 11
-
-
-def pump(seconds):
-    end = time.monotonic() + seconds
-    context = GLib.MainContext.default()
-    while time.monotonic() < end:
-        while context.iteration(False):
-            pass
-        time.sleep(0.02)
-
-
-def children(node):
-    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
-
-
-def find(node, role, name=None):
-    if node.get_role_name() == role and (name is None or node.get_name() == name):
-        return node
-    if node.get_role_name() == "table":
-        return None
-    for child in children(node):
-        found = find(child, role, name)
-        if found:
-            return found
-    return None
-
-
-def game_window(timeout):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        for app in children(Atspi.get_desktop(0)):
-            if app and (app.get_name() or "").lower() == "tarnwick":
-                app.set_cache_mask(Atspi.Cache.NONE)
-                for window in children(app):
-                    if "words in dictionary" in (window.get_name() or ""):
-                        return window
-        pump(0.25)
-    sys.exit("no Tarnwick window on the accessibility bus")
 
 
 def neighbours(cell):
@@ -148,7 +112,6 @@ def main():
     found.sort(key=lambda w: (-len(w), w))
     print(f"{traceable} words of the list can be walked on this grid (counted here, apart from the game)")
     plan = [found[0], found[1], next(w for w in found if len(w) == 4), next(w for w in found if len(w) == 3)]
-    wordbox = find(window, "text", "Word")
     listbox = find(window, "list", "Found words")
 
     events.clear()
