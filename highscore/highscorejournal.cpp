@@ -16,6 +16,8 @@
 #include <csignal>
 #endif
 
+namespace highscore {
+
 QByteArray fingerprint(const QByteArray& bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
@@ -126,3 +128,5 @@ bool Journal::update(const std::function<bool(QList<JournalEntry>&)>& change, QS
     }
     return writeWhole(path_, encodeJournal(entries), why);
 }
+
+}  // namespace highscore

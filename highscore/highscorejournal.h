@@ -9,6 +9,9 @@
 #include <functional>
 #include <optional>
 
+// The store's own parts; nothing outside highscore/ uses them.
+namespace highscore {
+
 /// The SHA-1 of @p bytes in hex, as the journal marks a table before and after a save.
 QByteArray fingerprint(const QByteArray& bytes);
 
@@ -69,3 +72,5 @@ private:
     QString path_;
     int waitMs_;
 };
+
+}  // namespace highscore

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <optional>
 
+using namespace highscore;
+
 namespace {
 
 void apply(QList<HighscoreRow>& rows, const HighscoreEdit& edit)

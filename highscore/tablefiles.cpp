@@ -24,6 +24,8 @@
 #include <unistd.h>
 #endif
 
+namespace highscore {
+
 namespace {
 
 #ifdef Q_OS_UNIX
@@ -471,3 +473,5 @@ void removeLeftoverTemporaries([[maybe_unused]] const QString& table)
     }
 #endif
 }
+
+}  // namespace highscore

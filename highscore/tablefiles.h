@@ -8,6 +8,9 @@
 
 class QLockFile;
 
+// The store's own parts; nothing outside highscore/ uses them.
+namespace highscore {
+
 // What stands at a high-score table's path, and its reading, locking and writing.
 
 /// What is at a table's path now.
@@ -73,3 +76,5 @@ private:
 int linkCount(const QString& path);
 /// Removes the temporary files that saves killed midway left beside @p table.
 void removeLeftoverTemporaries(const QString& table);
+
+}  // namespace highscore
