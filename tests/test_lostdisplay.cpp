@@ -117,6 +117,14 @@ private:
     bool full_ = false;
 };
 
+// A row for each kind of Trouble, in a table whose column "kind" names it.
+void AddTroubleRows()
+{
+    QTest::newRow("folder cannot be made") << "no folder";
+    QTest::newRow("locked by another copy") << "locked by another copy";
+    QTest::newRow("full disk") << "full disk";
+}
+
 // Closes every message box that opens while it lives, as a player would.
 class BoxCloser {
 public:
@@ -299,9 +307,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::newRow("saved") << "none";
-        QTest::newRow("folder cannot be made") << "no folder";
-        QTest::newRow("locked by another copy") << "locked by another copy";
-        QTest::newRow("full disk") << "full disk";
+        AddTroubleRows();
     }
 
     void clearAfterTheNewRow()
@@ -329,9 +335,7 @@ private slots:
     void aRowThatCannotBeSavedIsKeptAndTold_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("folder cannot be made") << "no folder";
-        QTest::newRow("locked by another copy") << "locked by another copy";
-        QTest::newRow("full disk") << "full disk";
+        AddTroubleRows();
     }
 
     void aRowThatCannotBeSavedIsKeptAndTold()
