@@ -407,34 +407,21 @@ private slots:
     }
 
     // A quit in progress accepts the name prompt and the table without showing
-    // it: a row that cannot be saved must not hold it up.
-    void aRowThatCannotBeSavedDoesNotHoldAQuit()
+    // it: what cannot be saved (a finished game's row, a Clear) must not hold it up.
+    void aQuitIsNotHeldUp_data()
     {
-        QTemporaryDir dir;
-        UseSettingsIn(dir.filePath("settings"));
-        Trouble trouble("locked by another copy", dir);
-        HighscoreStore store(trouble.path, QString(), 200, dir.filePath("user/tarnwick.pending"));
-        RecordingCues cues;
-        TfrmTarnwick window({QStringLiteral(":/WORDLIST"), &cues, &store});
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        WhenModal([&window](QWidget* modal) {
-            if (auto* prompt = qobject_cast<QInputDialog*>(modal))
-                prompt->setTextValue(QStringLiteral("Quitter"));
-            window.CloseOnRequest();
-        });
-        QTest::mouseClick(window.findChild<QPushButton*>("Button4"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 30000);
-        QVERIFY(Waiting(store));
-        trouble.end();
-        QCOMPARE(store.save({}), QString());
-        QCOMPARE(rowsIn(trouble.path), sorted(trouble.before + QList<HighscoreRow>{{"0", "Quitter", ""}}));
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("clear");
+        QTest::newRow("a row that cannot be saved") << "Button4" << false;
+        // Fault guarded: a quit that closed the table met the table's own message
+        // (its Clear could not be saved) and waited on it until the quit deadline.
+        QTest::newRow("a Clear that cannot be saved") << "Button3" << true;
     }
 
-    // Fault guarded: a quit that closed the table met the table's own message
-    // (its Clear could not be saved) and waited on it until the quit deadline.
-    void aMessageAtCloseDoesNotHoldAQuit()
+    void aQuitIsNotHeldUp()
     {
+        QFETCH(QString, button);
+        QFETCH(bool, clear);
         QTemporaryDir dir;
         UseSettingsIn(dir.filePath("settings"));
         Trouble trouble("locked by another copy", dir);
@@ -444,7 +431,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         bool held = false;
-        // Only a quit that never got past the message lets this fire.
+        // Only a quit that never got past a message lets this find one.
         QTimer rescue;
         connect(&rescue, &QTimer::timeout, &window, [&held] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -452,14 +439,22 @@ private slots:
                 box->close();
             }
         });
-        WhenModal([&window, &rescue](QWidget* table) {
-            clickButton(table, "Button1");  // Clear: saved only when the table closes
+        WhenModal([&](QWidget* modal) {
+            if (auto* prompt = qobject_cast<QInputDialog*>(modal))
+                prompt->setTextValue(QStringLiteral("Quitter"));
+            if (clear)
+                clickButton(modal, "Button1");  // saved only when the table closes
             rescue.start(5000);
             window.CloseOnRequest();
         });
-        QTest::mouseClick(window.findChild<QPushButton*>("Button3"), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QPushButton*>(button), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 30000);
         QVERIFY2(!held, "the quit waited on a message box");
+        QVERIFY(Waiting(store));
+        trouble.end();
+        QCOMPARE(store.save({}), QString());
+        QCOMPARE(rowsIn(trouble.path),
+                 clear ? QList<HighscoreRow>() : sorted(trouble.before + QList<HighscoreRow>{{"0", "Quitter", ""}}));
     }
 
     // Fault guarded: with the table open after a game, a display that went away
