@@ -163,14 +163,35 @@ std::vector<GridWord> Solver::FindWords(std::string_view cells, std::string_view
 
 GridWords Solver::SolveGame(const Game& game) const
 {
+    return SolvePlayed({game.Arrangements(), game.LetterPool(), game.FoundWords(), game.Cells()});
+}
+
+GridWords Solver::SolvePlayed(const PlayedGame& played) const
+{
     std::vector<GridWord> words;
-    const std::vector<std::string>& arrangements = game.Arrangements();
-    for (std::size_t i = 0; i < arrangements.size(); ++i) {
+    for (const std::string& layout : played.layouts) {
         // A path is only worth showing on the letters the player sees.
-        const bool shownNow = i + 1 == arrangements.size();
-        words = Union(std::move(words), FindWords(arrangements[i], game.LetterPool(), shownNow));
+        if (layout != played.shown)
+            words = Union(std::move(words), FindWords(layout, played.letterPool, false));
     }
-    std::vector<std::string> accepted = game.FoundWords();
+    if (played.shown.size() == std::size_t(kCellCount)) {
+        std::vector<GridWord> shown = FindWords(played.shown, played.letterPool, true);
+        const bool shownWasPlayed =
+            std::find(played.layouts.begin(), played.layouts.end(), played.shown) != played.layouts.end();
+        if (!shownWasPlayed) {
+            // Laid out after the end: it lends paths, never words.
+            std::vector<GridWord> kept;
+            for (GridWord& word : shown) {
+                const auto at = std::lower_bound(words.begin(), words.end(), word.word,
+                                                 [](const GridWord& w, const std::string& s) { return w.word < s; });
+                if (at != words.end() && at->word == word.word)
+                    kept.push_back(std::move(word));
+            }
+            shown = std::move(kept);
+        }
+        words = Union(std::move(words), std::move(shown));
+    }
+    std::vector<std::string> accepted = played.found;
     std::sort(accepted.begin(), accepted.end());
     std::vector<GridWord> found;
     found.reserve(accepted.size());

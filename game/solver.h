@@ -21,6 +21,15 @@ struct GridWord {
     bool found = false;  ///< accepted in the game (whole games only)
 };
 
+/// A game as a review judges it: what was shown while its clock ran, not what
+/// a Shuffle after the end lays out for exploring.
+struct PlayedGame {
+    std::vector<std::string> layouts;  ///< column-major, oldest first
+    std::string letterPool;            ///< the letters a word may draw on
+    std::vector<std::string> found;    ///< accepted words, upper case
+    std::string shown;                 ///< the layout paths are drawn on; may be one made later
+};
+
 struct GridWords {
     std::vector<GridWord> words;  ///< by points, most first, then alphabetically
     int maxScore = 0;             ///< every word found once
@@ -48,6 +57,10 @@ public:
     /// Game::Arrangements), against its pool, and every word it accepted, even
     /// one built across a Shuffle that no layout holds. Each is listed once.
     [[nodiscard]] GridWords SolveGame(const Game& game) const;
+
+    /// Every word of @p played's layouts and every word it found, each once;
+    /// paths on played.shown for the words that layout holds.
+    [[nodiscard]] GridWords SolvePlayed(const PlayedGame& played) const;
 
     [[nodiscard]] std::size_t TrieNodes() const { return nodes_.size(); }
 
