@@ -14,6 +14,7 @@ void Game::Start(std::string letters)
     letterPool_ = std::move(letters);
     cells_ = letterPool_;
     arrangements_.assign(1, cells_);
+    ended_ = false;
     score_ = 0;
     foundWords_.clear();
     longestWord_.clear();
@@ -79,6 +80,21 @@ bool Game::Tick()
 {
     --secondsLeft_;
     return secondsLeft_ <= 0;
+}
+
+void Game::End()
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    playedLayouts_ = arrangements_.size();
+}
+
+PlayedGame Game::Played() const
+{
+    const std::size_t played = ended_ ? playedLayouts_ : arrangements_.size();
+    return {{arrangements_.begin(), arrangements_.begin() + std::ptrdiff_t(played)}, letterPool_, foundWords_,
+            cells_};
 }
 
 char Game::LetterAt(Cell cell) const

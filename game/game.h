@@ -12,6 +12,15 @@
 
 namespace tarnwick {
 
+/// A game as a review judges it: what was shown while its clock ran, not what
+/// a Shuffle after the end lays out for exploring.
+struct PlayedGame {
+    std::vector<std::string> layouts;  ///< column-major, oldest first
+    std::string letterPool;            ///< the letters a word may draw on
+    std::vector<std::string> found;    ///< accepted words, upper case
+    std::string shown;                 ///< the layout paths are drawn on; may be one made later
+};
+
 /// The state of one game and the rules that change it. The window shows it;
 /// it knows nothing of the window.
 class Game {
@@ -61,6 +70,16 @@ public:
     /// One second of a timed game. @return whether time is up.
     bool Tick();
 
+    /// The game is over (its clock ran out, or it was stopped): layouts shown
+    /// from now on are for exploring and no longer part of what was played.
+    /// Once over it stays over until the next Start; a second End changes nothing.
+    void End();
+    [[nodiscard]] bool Ended() const { return ended_; }
+
+    /// The game as it was played: the layouts shown until End (all of them while
+    /// it runs), the pool, the words accepted, and the layout shown now.
+    [[nodiscard]] PlayedGame Played() const;
+
     /// Letter of @p cell, or '\0' before the first game. @pre IsOnGrid(cell)
     [[nodiscard]] char LetterAt(Cell cell) const;
 
@@ -69,7 +88,8 @@ public:
     /// The letters as generated, column by column; empty before the first game.
     [[nodiscard]] const std::string& LetterPool() const { return letterPool_; }
     /// Every layout this game has shown, column-major, oldest first: the letters
-    /// as generated, then one for each Shuffle; the last is Cells(). Empty before the first game.
+    /// as generated, then one for each Shuffle, also those after End; the last is
+    /// Cells(). Empty before the first game.
     [[nodiscard]] const std::vector<std::string>& Arrangements() const { return arrangements_; }
     /// The last cell of the walk shown for the word being built; kNoCell for none.
     [[nodiscard]] Cell LastCell() const { return trace_.Last(); }
@@ -86,6 +106,8 @@ private:
     std::string cells_;
     std::string letterPool_;
     std::vector<std::string> arrangements_;
+    std::size_t playedLayouts_ = 0;  // how many of arrangements_ were shown before End
+    bool ended_ = false;
     std::vector<std::string> foundWords_;
     std::string longestWord_;
     int secondsLeft_ = 0;

@@ -163,43 +163,48 @@ std::vector<GridWord> Solver::FindWords(std::string_view cells, std::string_view
 
 GridWords Solver::SolveGame(const Game& game) const
 {
-    return SolvePlayed({game.Arrangements(), game.LetterPool(), game.FoundWords(), game.Cells()});
+    return SolvePlayed(game.Played());
 }
 
 GridWords Solver::SolvePlayed(const PlayedGame& played) const
 {
+    const auto isLayout = [](const std::string& layout) { return layout.size() == std::size_t(kCellCount); };
+    const bool hasShown = isLayout(played.shown);
+    const bool shownWasPlayed =
+        hasShown && std::find(played.layouts.begin(), played.layouts.end(), played.shown) != played.layouts.end();
+
     std::vector<GridWord> words;
     for (const std::string& layout : played.layouts) {
-        // A path is only worth showing on the letters the player sees.
-        if (layout != played.shown)
+        // A path is only worth showing on the letters the player sees: the shown layout comes with paths below.
+        if (isLayout(layout) && !(shownWasPlayed && layout == played.shown))
             words = Union(std::move(words), FindWords(layout, played.letterPool, false));
     }
-    if (played.shown.size() == std::size_t(kCellCount)) {
-        std::vector<GridWord> shown = FindWords(played.shown, played.letterPool, true);
-        const bool shownWasPlayed =
-            std::find(played.layouts.begin(), played.layouts.end(), played.shown) != played.layouts.end();
-        if (!shownWasPlayed) {
-            // Laid out after the end: it lends paths, never words.
-            std::vector<GridWord> kept;
-            for (GridWord& word : shown) {
-                const auto at = std::lower_bound(words.begin(), words.end(), word.word,
-                                                 [](const GridWord& w, const std::string& s) { return w.word < s; });
-                if (at != words.end() && at->word == word.word)
-                    kept.push_back(std::move(word));
-            }
-            shown = std::move(kept);
-        }
-        words = Union(std::move(words), std::move(shown));
-    }
+    if (shownWasPlayed)
+        words = Union(std::move(words), FindWords(played.shown, played.letterPool, true));
+
     std::vector<std::string> accepted = played.found;
     std::sort(accepted.begin(), accepted.end());
+    accepted.erase(std::unique(accepted.begin(), accepted.end()), accepted.end());
     std::vector<GridWord> found;
     found.reserve(accepted.size());
     for (std::string& word : accepted) {
         const int points = WordPoints(word.size());
         found.push_back({std::move(word), points, {}, true});
     }
-    return Ranked(Union(std::move(words), std::move(found)));
+    words = Union(std::move(words), std::move(found));
+
+    if (hasShown && !shownWasPlayed) {
+        // Laid out after the end: it lends paths to the game's words, found ones too, and adds none.
+        const std::vector<GridWord> later = FindWords(played.shown, played.letterPool, true);
+        auto from = later.begin();
+        for (GridWord& word : words) {
+            from = std::lower_bound(from, later.end(), word.word,
+                                    [](const GridWord& w, const std::string& s) { return w.word < s; });
+            if (from != later.end() && from->word == word.word)
+                word.path = from->path;
+        }
+    }
+    return Ranked(std::move(words));
 }
 
 }  // namespace tarnwick

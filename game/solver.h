@@ -21,15 +21,6 @@ struct GridWord {
     bool found = false;  ///< accepted in the game (whole games only)
 };
 
-/// A game as a review judges it: what was shown while its clock ran, not what
-/// a Shuffle after the end lays out for exploring.
-struct PlayedGame {
-    std::vector<std::string> layouts;  ///< column-major, oldest first
-    std::string letterPool;            ///< the letters a word may draw on
-    std::vector<std::string> found;    ///< accepted words, upper case
-    std::string shown;                 ///< the layout paths are drawn on; may be one made later
-};
-
 struct GridWords {
     std::vector<GridWord> words;  ///< by points, most first, then alphabetically
     int maxScore = 0;             ///< every word found once
@@ -53,13 +44,16 @@ public:
     /// @pre cells.size() == kCellCount
     [[nodiscard]] GridWords Solve(std::string_view cells, std::string_view letterPool) const;
 
-    /// Every word of a whole game: the words of each layout it has shown (see
-    /// Game::Arrangements), against its pool, and every word it accepted, even
-    /// one built across a Shuffle that no layout holds. Each is listed once.
+    /// Every word of a whole game as played (see Game::Played): the words of
+    /// each layout it showed before its end, against its pool, and every word it
+    /// accepted, even one built across a Shuffle that no layout holds. Each is
+    /// listed once. A layout made after the end lends paths, never words.
     [[nodiscard]] GridWords SolveGame(const Game& game) const;
 
     /// Every word of @p played's layouts and every word it found, each once;
-    /// paths on played.shown for the words that layout holds.
+    /// paths on played.shown for the words that layout holds. A shown layout
+    /// that is not among the layouts lends paths, never words. Layouts that are
+    /// not kCellCount letters long hold no words.
     [[nodiscard]] GridWords SolvePlayed(const PlayedGame& played) const;
 
     [[nodiscard]] std::size_t TrieNodes() const { return nodes_.size(); }

@@ -224,6 +224,125 @@ private slots:
         QVERIFY(IsWalk(fresh.words.front(), first));
     }
 
+    // Fault guarded: a Shuffle after the clock ran out made the review judge a game never played:
+    // "Found 0 of 1106" where the layout played held 693 words, its words "earlier" with no path,
+    // and words never on screen during play shown "now".
+    void reviewOfTheGameAsPlayed_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("words");      // what the review lists
+        QTest::addColumn<QStringList>("withPaths");  // those with a walk on the letters shown now
+        // The first step starts the game on that layout; a layout's name later lays it out as a Shuffle does.
+        QTest::newRow("a Shuffle after the end adds no words")
+            << QStringList{"first", "CAT", "end", "second"} << QStringList{"CAT", "EMU", "TACO"}
+            << QStringList{"EMU"};
+        QTest::newRow("a Shuffle after a Stop, ended twice") << QStringList{"first", "CAT", "end", "second", "end"}
+                                                             << QStringList{"CAT", "EMU", "TACO"}
+                                                             << QStringList{"EMU"};
+        QTest::newRow("a Shuffle during play counts") << QStringList{"first", "CAT", "second", "end"}
+                                                      << QStringList{"CAT", "DOG", "EMU", "GOD", "TACO"}
+                                                      << QStringList{"DOG", "EMU", "GOD"};
+        QTest::newRow("a played layout shown again keeps its paths")
+            << QStringList{"first", "CAT", "second", "end", "later", "first"}
+            << QStringList{"CAT", "DOG", "EMU", "GOD", "TACO"} << QStringList{"CAT", "EMU", "TACO"};
+        QTest::newRow("a later layout lends a found word its path")
+            << QStringList{"first", "CAT", "second", "COD", "end", "later"}
+            << QStringList{"CAT", "COD", "DOG", "EMU", "GOD", "TACO"} << QStringList{"COD"};
+        QTest::newRow("while it runs, every layout so far") << QStringList{"first", "CAT", "second"}
+                                                            << QStringList{"CAT", "DOG", "EMU", "GOD", "TACO"}
+                                                            << QStringList{"DOG", "EMU", "GOD"};
+        QTest::newRow("a new game starts afresh") << QStringList{"first", "CAT", "end", "start second"}
+                                                  << QStringList{"DOG", "EMU", "GOD"}
+                                                  << QStringList{"DOG", "EMU", "GOD"};
+    }
+
+    void reviewOfTheGameAsPlayed()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, withPaths);
+        // CAT and TACO lie on the first layout only, DOG and GOD on the second only, EMU on both; the
+        // later one holds COD, none of the others, and is made of the same letters.
+        const std::map<QString, std::string> layouts{
+            {"first", GridFromRows({"TACOQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                    "QQQQDQOQGQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "EMUQQQQQQQQ", "QQQQQQQQQQQ",
+                                    "QQQQQQQQQQQ"})},
+            {"second", GridFromRows({"CQAQTQQQQQO", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                     "QQQQDOGQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQEMU",
+                                     "QQQQQQQQQQQ"})},
+            {"later", GridFromRows({"CODQQQQQQQQ", "QQQQQQQQQQQ", "QQQTQQAQQQQ", "QQQQQQQQQQQ", "QQQQQOQQQQG",
+                                    "QQQQQQQQQQQ", "EQQMQQUQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                    "QQQQQQQQQQQ"})},
+        };
+        const Dictionary d = List("act\r\ncat\r\ncod\r\ndog\r\nemu\r\ngod\r\ntaco\r\ntag\r\n");
+        const Solver solver(d);
+        Game game;
+        std::size_t shuffles = 0;
+        for (const QString& step : steps) {
+            if (step == u"end") {
+                game.End();
+            } else if (step.startsWith(u"start ")) {
+                game.Start(layouts.at(step.mid(6)));
+            } else if (layouts.count(step)) {
+                if (game.Cells().empty()) {
+                    game.Start(layouts.at(step));
+                } else {
+                    game.Rearrange(layouts.at(step));
+                    ++shuffles;
+                }
+            } else {
+                QCOMPARE(game.Submit(step.toStdString(), d).submission.verdict, Verdict::Accepted);
+            }
+        }
+        // A Shuffle after the end still lays out the letters and is still one of the layouts shown.
+        QCOMPARE(game.Arrangements().size(), steps.contains(u"start second") ? 1 : shuffles + 1);
+        QCOMPARE(game.Arrangements().back(), game.Cells());
+
+        const GridWords review = solver.SolveGame(game);
+        QStringList listed;
+        QStringList pathed;
+        int points = 0;
+        for (const GridWord& w : review.words) {
+            listed << QString::fromStdString(w.word);
+            points += w.points;
+            if (!w.path.empty()) {
+                pathed << QString::fromStdString(w.word);
+                QVERIFY2(IsWalk(w, game.Cells()), w.word.c_str());
+            }
+            const bool accepted =
+                std::find(game.FoundWords().begin(), game.FoundWords().end(), w.word) != game.FoundWords().end();
+            QCOMPARE(w.found, accepted);
+        }
+        listed.sort();
+        pathed.sort();
+        QCOMPARE(listed, words);
+        QCOMPARE(pathed, withPaths);
+        QCOMPARE(review.maxScore, points);
+        QCOMPARE(review.foundCount, int(game.FoundWords().size()));
+        QCOMPARE(review.foundPoints, game.Score());
+        // The window asks for the game as played; it must get the same review.
+        const GridWords played = solver.SolvePlayed(game.Played());
+        QCOMPARE(played.maxScore, review.maxScore);
+        QCOMPARE(played.words.size(), review.words.size());
+    }
+
+    // A game read back from elsewhere may be damaged: it is judged on what can be read, and never crashes.
+    void playedGameWithDamagedParts()
+    {
+        const std::string cells = GridFromRows({"CATQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                                "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                                "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ"});
+        const Solver solver(List("act\r\ncat\r\n"));
+        PlayedGame played{{cells.substr(0, 60), cells}, cells, {"CAT", "CAT"}, "CAT"};
+        const GridWords review = solver.SolvePlayed(played);
+        QCOMPARE(WordsOf(review), (std::set<std::string>{"CAT"}));
+        QCOMPARE(review.foundCount, 1);  // a word listed twice is one word
+        QCOMPARE(review.foundPoints, 30);
+        QVERIFY(review.words.front().path.empty());  // no layout shown to draw on
+        played.shown = cells;
+        QVERIFY(IsWalk(solver.SolvePlayed(played).words.front(), cells));
+    }
+
     // Without a Shuffle the game's review is the grid's own words.
     void wholeGameWithoutAShuffle()
     {
