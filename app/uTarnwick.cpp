@@ -494,6 +494,7 @@ void TfrmTarnwick::tmrCountDownTimer()
     if (timeUp) {
         ui->sgLetterGrid->setEnabled(false);
         tmrCountDown->stop();
+        Game.End();
         UpdateGridWordsAction();
         PlayCue(Cue::Clap);
         EndGame();
@@ -503,6 +504,7 @@ void TfrmTarnwick::tmrCountDownTimer()
 void TfrmTarnwick::Button4Click()
 {
     tmrCountDown->stop();
+    Game.End();
     PlayCue(Cue::Clap);
     EndGame();
     ui->sgLetterGrid->setEnabled(false);
@@ -579,13 +581,9 @@ void TfrmTarnwick::ShowGridWords()
         return;
     if (!solver_)
         solver_ = std::make_unique<tarnwick::Solver>(Words());
-    TfrmGridWords dialog(solver_->SolveGame(Game), this);
+    TfrmGridWords dialog(solver_->SolvePlayed(Game.Played()), this);
     connect(&dialog, &TfrmGridWords::pathShown, ui->sgLetterGrid, &TLetterGrid::setPath);
-    // Beside the window, where it leaves the grid and its paths in sight, if the screen has room.
-    dialog.adjustSize();
-    const QRect beside(frameGeometry().topRight() + QPoint(8, 0), dialog.frameGeometry().size());
-    if (screen() && screen()->availableGeometry().contains(beside))
-        dialog.move(beside.topLeft());
+    dialog.placeBeside(this, ui->sgLetterGrid);  // the grid and its paths stay in sight
     dialog.exec();
     ui->sgLetterGrid->setPath({});
 }

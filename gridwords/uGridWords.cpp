@@ -4,6 +4,9 @@
 #include "ui_uGridWords.h"
 
 #include <QHeaderView>
+#include <QScreen>
+
+#include <algorithm>
 
 #include <map>
 
@@ -62,6 +65,40 @@ QString TfrmGridWords::Summary(const tarnwick::GridWords& words)
         .arg(words.words.size())
         .arg(words.foundPoints)
         .arg(words.maxScore);
+}
+
+QPoint TfrmGridWords::PlaceBeside(const QRect& owner, const QRect& keepClear, const QSize& size,
+                                  const QRect& available)
+{
+    constexpr int kGap = 8;
+    const auto inside = [&](int left, int top) {
+        // As far as it fits; a frame larger than the screen keeps its title bar in reach.
+        left = std::max(std::min(left, available.right() + 1 - size.width()), available.left());
+        top = std::max(std::min(top, available.bottom() + 1 - size.height()), available.top());
+        return QPoint(left, top);
+    };
+    const auto fits = [&](int left) { return left >= available.left() && left + size.width() <= available.right() + 1; };
+    const int rightOf = owner.right() + 1 + kGap;
+    const int leftOf = owner.left() - kGap - size.width();
+    for (const int left : {rightOf, leftOf, keepClear.right() + 1 + kGap, keepClear.left() - kGap - size.width()}) {
+        if (fits(left))
+            return inside(left, owner.top());
+    }
+    const int roomRight = available.right() - owner.right();
+    const int roomLeft = owner.left() - available.left();
+    return inside(roomRight >= roomLeft ? rightOf : leftOf, owner.top());
+}
+
+void TfrmGridWords::placeBeside(const QWidget* owner, const QWidget* keepClear)
+{
+    const QScreen* screen = owner->screen();
+    if (!screen)
+        return;
+    adjustSize();
+    // Not shown yet, the dialog has no frame: it will have one as thick as its owner's.
+    const QSize frame = owner->frameGeometry().size() - owner->geometry().size();
+    const QRect clear(keepClear->mapToGlobal(QPoint(0, 0)), keepClear->size());
+    move(PlaceBeside(owner->frameGeometry(), clear, size() + frame, screen->availableGeometry()));
 }
 
 void TfrmGridWords::selectionChanged()

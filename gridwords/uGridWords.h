@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QList>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 
 #include <memory>
 #include <vector>
@@ -25,6 +27,17 @@ public:
 
     /// "Found N of M words, P of Q points.": the game's words and score against all its grids held.
     static QString Summary(const tarnwick::GridWords& words);
+
+    /// Where a frame of @p size goes so that it leaves @p owner (a window's frame) and the
+    /// part of it to keep in sight, @p keepClear, uncovered: beside the owner on its right,
+    /// else on its left, else beside keepClear; with no room for any of them, on the side of
+    /// the owner with the most room. Always inside @p available, as far as the size allows;
+    /// the top as the owner's.
+    static QPoint PlaceBeside(const QRect& owner, const QRect& keepClear, const QSize& size, const QRect& available);
+
+    /// Moves the dialog by PlaceBeside, beside @p owner with @p keepClear (one of its
+    /// children) in sight, on the owner's screen.
+    void placeBeside(const QWidget* owner, const QWidget* keepClear);
 
 signals:
     /// Cells as (column, row); empty when no word is selected.

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -218,6 +219,149 @@ private slots:
         QCOMPARE(marked, found);
         QVERIFY(!words.isEmpty());
         QCOMPARE(spelled, words);
+    }
+
+    // Fault guarded: after the clock ran out, a Shuffle and F3 said "Found 0 of 1106 words": the review
+    // took the layout made after the end as played, listed its words "now" and the played ones "earlier".
+    void reviewUnchangedByAShuffleAfterTheEnd_data()
+    {
+        QTest::addColumn<bool>("byClock");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("clock ran out") << true;
+    }
+
+    void reviewUnchangedByAShuffleAfterTheEnd()
+    {
+        QFETCH(bool, byClock);
+        WindowFixture f;
+        f.click("btnGenerate");
+        for (QPoint cell : f.findWordPath())
+            f.clickCell(cell);
+        f.click("Button1");
+        QCOMPARE(f.child<QListWidget>("ListBox1")->count(), 1);
+        const QString score = f.text("lblScore").mid(QStringLiteral("Score: ").size());
+        if (byClock) {
+            WhenModal([](QWidget* prompt) {
+                WhenModal([](QWidget* table) { qobject_cast<QDialog*>(table)->accept(); });
+                qobject_cast<QDialog*>(prompt)->accept();
+            });
+            auto* clock = f.child<QTimer>("tmrCountDown");
+            clock->stop();
+            while (f.grid()->isEnabled())
+                QVERIFY(QMetaObject::invokeMethod(clock, "timeout"));
+        } else {
+            f.stopAndRecord(QStringLiteral("Ann"));
+        }
+
+        struct Review {
+            QString summary;
+            QStringList words;
+            QStringList now;
+            QStringList spelled;  // the "now" words as their paths spell them on the letters shown
+        };
+        const auto review = [&f] {
+            Review r;
+            WhenModal([&](QWidget* dialog) {
+                r.summary = dialog->findChild<QLabel*>("lblSummary")->text();
+                auto* list = dialog->findChild<QTreeWidget*>("lvWords");
+                for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                    QTreeWidgetItem* item = list->topLevelItem(i);
+                    r.words << item->text(0);
+                    if (item->text(3) != u"now")
+                        continue;
+                    list->setCurrentItem(item);
+                    r.now << item->text(0);
+                    r.spelled << QString();
+                    for (QPoint cell : f.grid()->path())
+                        r.spelled.back() += f.letter(cell);
+                }
+                qobject_cast<QDialog*>(dialog)->reject();
+            });
+            f.window->activateWindow();
+            if (!QTest::qWaitForWindowActive(f.window.get()))
+                qWarning("main window not active");
+            QTest::keyClick(f.window.get(), Qt::Key_F3);
+            return r;
+        };
+
+        const Review played = review();
+        QVERIFY2(played.summary.startsWith(QStringLiteral("Found 1 of ")), qPrintable(played.summary));
+        QVERIFY2(played.summary.contains(QStringLiteral(" words, %1 of ").arg(score)), qPrintable(played.summary));
+        QCOMPARE(played.now, played.words);  // the layout played is the one shown
+        QCOMPARE(played.spelled, played.now);
+
+        f.click("btnShuffle");
+        QCOMPARE(f.child<QListWidget>("ListBox1")->count(), 1);
+        const Review later = review();
+        QCOMPARE(later.summary, played.summary);
+        QCOMPARE(later.words, played.words);
+        QVERIFY2(later.now.size() < played.now.size(), "a fresh layout is expected to hold fewer of the words");
+        QCOMPARE(later.spelled, later.now);
+    }
+
+    void placedBesideTheWindow_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("owner");  // its frame is 577 x 413, the grid 338 wide from x 6
+        QTest::addColumn<QPoint>("expected");  // for a frame of 420 x 480
+        const QRect wide(0, 0, 1600, 1000);
+        QTest::newRow("room on the right") << wide << QPoint(283, 123) << QPoint(868, 123);
+        QTest::newRow("room on the left only") << wide << QPoint(1000, 100) << QPoint(572, 100);
+        QTest::newRow("screen with an offset") << QRect(1600, 30, 1600, 970) << QPoint(1700, 60)
+                                               << QPoint(2285, 60);
+        QTest::newRow("kept above the screen's bottom") << wide << QPoint(283, 700) << QPoint(868, 520);
+        QTest::newRow("no room beside the window: beside the grid")
+            << QRect(0, 0, 1000, 700) << QPoint(100, 50) << QPoint(452, 50);
+        QTest::newRow("no room at all: the side with most room, on the screen")
+            << QRect(0, 0, 640, 512) << QPoint(283, 123) << QPoint(0, 32);
+        QTest::newRow("no room at all, most on the right") << QRect(0, 0, 450, 512) << QPoint(-300, 0)
+                                                           << QPoint(30, 0);
+        QTest::newRow("taller than the screen: the title bar in reach")
+            << QRect(0, 0, 1600, 400) << QPoint(283, 50) << QPoint(868, 0);
+    }
+
+    void placedBesideTheWindow()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QPoint, owner);
+        QFETCH(QPoint, expected);
+        const QRect frame(owner, QSize(577, 413));
+        const QRect grid(owner + QPoint(6, 48), QSize(338, 338));
+        QCOMPARE(TfrmGridWords::PlaceBeside(frame, grid, QSize(420, 480), available), expected);
+    }
+
+    // Fault guarded: at twice the scale the review opened over the grid and hid the path it draws.
+    void reviewLeavesTheGridInSight_data()
+    {
+        QTest::addColumn<bool>("nearTheRightEdge");
+        QTest::newRow("window where the design puts it") << false;
+        QTest::newRow("window at the screen's right edge") << true;
+    }
+
+    void reviewLeavesTheGridInSight()
+    {
+        QFETCH(bool, nearTheRightEdge);
+        WindowFixture f;
+        const QRect screen = f.window->screen()->availableGeometry();
+        QVERIFY2(screen.width() >= 1600, "the test's screen is expected to have room beside the window");
+        if (nearTheRightEdge)
+            f.window->move(screen.right() + 1 - f.window->frameGeometry().width(), 100);
+        f.click("btnGenerate");
+        f.stopAndRecord(QStringLiteral("Ann"));
+        QRect dialogFrame;
+        WhenModal([&](QWidget* dialog) {
+            dialogFrame = dialog->frameGeometry();
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTest::keyClick(f.window.get(), Qt::Key_F3);
+        QVERIFY(dialogFrame.isValid());
+        QVERIFY2(screen.contains(dialogFrame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(dialogFrame.x())
+                                                             .arg(dialogFrame.y()).arg(dialogFrame.width())
+                                                             .arg(dialogFrame.height())));
+        QVERIFY(!dialogFrame.intersects(f.window->frameGeometry()));
+        QCOMPARE(dialogFrame.center().x() < f.window->frameGeometry().center().x(), nearTheRightEdge);
     }
 
     // Fault guarded: the step numbers were painted over the letters they number.
