@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kPitch = TLetterGrid::kCellPixels + TLetterGrid::kLinePixels;
@@ -204,9 +205,41 @@ void ClearOverLetters(QImage& layer, const QImage& cells, const QList<QRect>& ce
 
 }  // namespace
 
-// The path is drawn on a layer of its own and shown only where no letter is: the cells are
-// outlined in the lines between them, the walk runs behind the letters, and each step
-// number sits on the crossing of lines below and right of its cell.
+namespace {
+
+// Dark enough to stand out at 4.5:1 or more on both the white and the grey cells (about 18:1 and 4.6:1),
+// and behind white digits (18:1).
+const QColor kPathInk(0, 0, 96);
+// The walk's own colour inside its dark edges, so it cannot be taken for a letter's stroke.
+const QColor kPathCore(255, 150, 0);
+
+// A corner of a cell, for a badge of @p size: 0 bottom right, 1 top right, 2 bottom left, 3 top left.
+QRectF CornerOf(const QRect& cell, const QSizeF& size, int corner)
+{
+    const qreal left = corner < 2 ? cell.left() + cell.width() - size.width() : cell.left();
+    const qreal top = corner % 2 == 0 ? cell.top() + cell.height() - size.height() : cell.top();
+    return {left, top, size.width(), size.height()};
+}
+
+// How much of a letter a rectangle (device pixels) would lie on: its pixels that are not the background.
+int InkUnder(const QImage& cells, const QRect& area, QRgb background)
+{
+    int ink = 0;
+    const QRect inside = area & cells.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(cells.constScanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ink += line[x] != background ? 1 : 0;
+    }
+    return ink;
+}
+
+}  // namespace
+
+// The path is drawn on a layer of its own above the cells and shown only where no letter is, so
+// every letter keeps its pixels: each cell of the walk is outlined, a dark-edged line runs from
+// centre to centre, and each step's number sits in a corner of its own cell (a cell visited
+// twice shows its second visit in the other corner).
 void TLetterGrid::paintPath(QPainter& painter)
 {
     const qreal ratio = devicePixelRatioF();
@@ -228,42 +261,62 @@ void TLetterGrid::paintPath(QPainter& painter)
     layer.setDevicePixelRatio(ratio);
     layer.fill(Qt::transparent);
     {
-        const QColor ink(0, 90, 200);
         QPainter overlay(&layer);
         overlay.setRenderHint(QPainter::Antialiasing);
-        QPolygonF line;
-        for (const QPoint& cell : path_)
-            line << QRectF(cellRect(cell.x(), cell.y())).center();
-        overlay.setPen(QPen(QColor(0, 90, 200, 150), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        overlay.drawPolyline(line);
-        // Half in the line round the cell, half on the cell's own edge, which letters keep clear of.
-        overlay.setPen(QPen(ink, 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        // Half in the line round the cell, half on the cell's own edge.
+        overlay.setPen(QPen(kPathInk, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         overlay.setBrush(Qt::NoBrush);
         for (const QPoint& cell : path_)
             overlay.drawRect(QRectF(cellRect(cell.x(), cell.y())));
 
+        QPolygonF line;
+        for (const QPoint& cell : path_)
+            line << QRectF(cellRect(cell.x(), cell.y())).center();
+        overlay.setPen(QPen(kPathInk, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        overlay.drawPolyline(line);
+        overlay.setPen(QPen(kPathCore, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        overlay.drawPolyline(line);
+        if (line.size() == 1)
+            overlay.drawPoint(line.front());
+
         QFont small = font();
-        small.setPixelSize(9);
+        small.setFamily(QStringLiteral("DejaVu Sans Condensed"));
+        small.setPixelSize(11);
         small.setBold(true);
         overlay.setFont(small);
-        // A cell visited twice shows both its steps.
+        const QFontMetricsF metrics(small);
         QMap<QPair<int, int>, QStringList> steps;
         for (qsizetype i = 0; i < path_.size(); ++i)
             steps[{path_[i].x(), path_[i].y()}] << QString::number(i + 1);
-        const QRect inside = rect();
         for (auto it = steps.cbegin(); it != steps.cend(); ++it) {
             const QRect r = cellRect(it.key().first, it.key().second);
-            const QString text = it.value().join(u',');
-            const int width = overlay.fontMetrics().horizontalAdvance(text) + 4;
-            const QPoint crossing(r.right() + 1 + kLinePixels / 2, r.bottom() + 1 + kLinePixels / 2);
-            QRect badge(0, 0, width, 11);
-            badge.moveCenter(crossing);
-            // The last column and row have their crossing on the widget's edge.
-            badge.moveRight(std::min(badge.right(), inside.right()));
-            badge.moveBottom(std::min(badge.bottom(), inside.bottom()));
-            overlay.fillRect(badge, ink);
-            overlay.setPen(Qt::white);
-            overlay.drawText(badge, Qt::AlignCenter, text);
+            const QRect device = DevicePixels(r, ratio);
+            const QRgb background = Background(cells, device & cells.rect());
+            // The first visit, then the second and any after it, each in the corner the letter leaves freest.
+            const QStringList texts{it.value().front(), it.value().mid(1).join(u',')};
+            int taken = -1;
+            for (const QString& text : texts) {
+                if (text.isEmpty())
+                    continue;
+                const QSizeF size(std::ceil(metrics.horizontalAdvance(text)) + 3, 11);
+                int corner = -1;
+                int leastInk = 0;
+                for (int c = 0; c < 4; ++c) {
+                    const int ink = InkUnder(cells, DevicePixels(CornerOf(r, size, c).toAlignedRect(), ratio),
+                                             background);
+                    if (c != taken && (corner < 0 || ink < leastInk)) {
+                        corner = c;
+                        leastInk = ink;
+                    }
+                }
+                taken = corner;
+                const QRectF badge = CornerOf(r, size, corner);
+                overlay.setPen(Qt::NoPen);
+                overlay.setBrush(kPathInk);
+                overlay.drawRect(badge);
+                overlay.setPen(Qt::white);
+                overlay.drawText(badge, Qt::AlignCenter, text);
+            }
         }
     }
     ClearOverLetters(layer, cells, cellRects);

@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPixmap>
+#include <QRegion>
+#include <QSet>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -402,10 +404,42 @@ private slots:
         }
         QVERIFY(inkPixels > 1000);
         QCOMPARE(covered, 0);
-        // And the path does show: in the lines round its first cell, and on its number's crossing.
-        const QRect start = grid->cellRect(0, 0);
-        QVERIFY(shown.pixel(start.right() + 2, start.center().y()) != plain.pixel(start.right() + 2, start.center().y()));
-        QVERIFY(shown.pixel(start.right() + 4, start.bottom() + 4) != plain.pixel(start.right() + 4, start.bottom() + 4));
+        // Fault guarded: the step numbers sat on the crossings of lines that four cells share.
+        // The same walk backwards changes the numbers alone: every pixel that changes is inside a
+        // cell of the walk, each cell of it has some, and the cell visited twice has both its
+        // numbers, each in a corner of its own.
+        grid->setPath(QList<QPoint>(path.rbegin(), path.rend()));
+        const QImage backwards = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QSet<QPoint> visited(path.begin(), path.end());
+        QRegion cells;
+        for (int column = 0; column < TLetterGrid::kCells; ++column) {
+            for (int row = 0; row < TLetterGrid::kCells; ++row) {
+                const QRect cell = grid->cellRect(column, row);
+                cells += cell;
+                QSet<int> quarters;
+                for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                    for (int x = cell.left(); x <= cell.right(); ++x) {
+                        if (shown.pixel(x, y) != backwards.pixel(x, y))
+                            quarters.insert((x - cell.left()) * 2 / cell.width() + 2 * ((y - cell.top()) * 2 / cell.height()));
+                    }
+                }
+                QVERIFY2(quarters.isEmpty() != visited.contains(QPoint(column, row)),
+                         qPrintable(QStringLiteral("cell %1, %2").arg(column).arg(row)));
+                if (QPoint(column, row) == QPoint(9, 9))
+                    QVERIFY2(quarters.size() >= 2, "both visits of (9, 9) are expected in corners of their own");
+            }
+        }
+        int inTheLines = 0;
+        for (const QRect& line : QRegion(grid->rect()).subtracted(cells)) {
+            for (int y = line.top(); y <= line.bottom(); ++y) {
+                for (int x = line.left(); x <= line.right(); ++x)
+                    inTheLines += shown.pixel(x, y) != backwards.pixel(x, y) ? 1 : 0;
+            }
+        }
+        QCOMPARE(inTheLines, 0);
+        // And the walk does show: its line crosses the lines between its first two cells.
+        const QPoint crossing = grid->cellRect(0, 0).bottomRight() + QPoint(4, 4);
+        QVERIFY(shown.pixel(crossing) != plain.pixel(crossing));
         grid->setPath({});
         QCOMPARE(grid->grab().toImage().convertToFormat(QImage::Format_RGB32), plain);
     }
