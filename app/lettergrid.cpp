@@ -203,11 +203,7 @@ void ClearOverLetters(QImage& layer, const QImage& cells, const QList<QRect>& ce
     }
 }
 
-}  // namespace
-
-namespace {
-
-// Dark enough to stand out at 4.5:1 or more on both the white and the grey cells (about 18:1 and 4.6:1),
+// Dark enough to stand out at 4.5:1 or more on both the white and the grey cells (18:1 and 4.55:1),
 // and behind white digits (18:1).
 const QColor kPathInk(0, 0, 96);
 // The walk's own colour inside its dark edges, so it cannot be taken for a letter's stroke.
@@ -238,8 +234,8 @@ int InkUnder(const QImage& cells, const QRect& area, QRgb background)
 
 // The path is drawn on a layer of its own above the cells and shown only where no letter is, so
 // every letter keeps its pixels: each cell of the walk is outlined, a dark-edged line runs from
-// centre to centre, and each step's number sits in a corner of its own cell (a cell visited
-// twice shows its second visit in the other corner).
+// centre to centre, and each step's number sits in a corner of its own cell, the one its letter
+// leaves freest; a cell visited again shows its later steps in another corner.
 void TLetterGrid::paintPath(QPainter& painter)
 {
     const qreal ratio = devicePixelRatioF();
@@ -280,7 +276,8 @@ void TLetterGrid::paintPath(QPainter& painter)
             overlay.drawPoint(line.front());
 
         QFont small = font();
-        small.setFamily(QStringLiteral("DejaVu Sans Condensed"));
+        small.setFamily(QStringLiteral("DejaVu Sans"));
+        small.setStretch(QFont::Condensed);  // where the condensed face is installed: more room for the letter
         small.setPixelSize(11);
         small.setBold(true);
         overlay.setFont(small);
