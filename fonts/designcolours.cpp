@@ -68,8 +68,10 @@ QColor ReadableOn(const QColor& design, const QColor& background, double contras
     if (ContrastRatio(end, background) < contrast)
         return end;
     const QColor hsl = design.toHsl();
+    // In eight bits a channel, as the colour is written out and drawn.
     const auto at = [&hsl](double lightness) {
-        return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), float(lightness)).toRgb();
+        const QColor rgb = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), float(lightness)).toRgb();
+        return QColor(rgb.red(), rgb.green(), rgb.blue());
     };
     // The least change of lightness that reads: the colour stays as near the design as it can.
     double near = hsl.lightnessF();
@@ -78,13 +80,7 @@ QColor ReadableOn(const QColor& design, const QColor& background, double contras
         const double middle = (near + far) / 2;
         (ContrastRatio(at(middle), background) >= contrast ? far : near) = middle;
     }
-    // Eight bits a channel can round below the bound: one more step outwards then.
-    QColor result = at(far);
-    for (double lightness = far; ContrastRatio(result, background) < contrast && lightness >= 0 && lightness <= 1;) {
-        lightness += lighten ? 1.0 / 255 : -1.0 / 255;
-        result = at(std::clamp(lightness, 0.0, 1.0));
-    }
-    return result;
+    return at(far);
 }
 
 QColor BackgroundOf(const QWidget* widget)

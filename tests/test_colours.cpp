@@ -120,6 +120,38 @@ private slots:
         QVERIFY2(qAbs(ContrastRatio(a, b) - ratio) < 0.05, qPrintable(QString::number(ContrastRatio(a, b))));
     }
 
+    void readableOn_data()
+    {
+        QTest::addColumn<QColor>("design");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("navy on white") << QColor(0, 0, 128) << QColor(Qt::white) << true;
+        QTest::newRow("red on a light window, as designed") << QColor(255, 0, 0) << QColor(0xef, 0xef, 0xef) << true;
+        // Fault guarded: colours that passed in sixteen bits a channel fell short as written (navy
+        // on Adwaita dark's #242424 became #7a7aff, 4.48:1).
+        QTest::newRow("navy on Adwaita dark's #242424") << QColor(0, 0, 128) << QColor(0x24, 0x24, 0x24) << false;
+        QTest::newRow("navy on #1e1e1e") << QColor(0, 0, 128) << QColor(0x1e, 0x1e, 0x1e) << false;
+        QTest::newRow("red on #242424") << QColor(255, 0, 0) << QColor(0x24, 0x24, 0x24) << false;
+        QTest::newRow("blue link on a dark tab") << QColor(0, 0, 255) << QColor(0x3e, 0x3e, 0x3e) << false;
+        QTest::newRow("light grey on a middle grey, made darker") << QColor(0xcc, 0xcc, 0xcc) << QColor(0x99, 0x99, 0x99)
+                                                                  << false;
+        QTest::newRow("white already reads on black") << QColor(Qt::white) << QColor(Qt::black) << true;
+    }
+
+    void readableOn()
+    {
+        QFETCH(QColor, design);
+        QFETCH(QColor, background);
+        QFETCH(bool, kept);
+        const QColor chosen = ReadableOn(design, background);
+        const QColor written(chosen.name());  // as markup and palettes carry it
+        QCOMPARE(chosen == design, kept);
+        QVERIFY2(kept || ContrastRatio(written, background) >= kReadableContrast,
+                 qPrintable(QStringLiteral("%1 on %2: %3:1").arg(written.name(), background.name())
+                                .arg(ContrastRatio(written, background))));
+        QCOMPARE(written.hue(), design.hue());
+    }
+
     void readable_data()
     {
         QTest::addColumn<QString>("window");  // "about" or "main"
