@@ -22,6 +22,12 @@ void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& message)
     box.exec();
 }
 
+// A tip whose text looks like markup would be drawn as markup: names are the player's own text.
+QString PlainTip(const QString& text)
+{
+    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
+}
+
 class HighscoreItem final : public QTreeWidgetItem {
 public:
     explicit HighscoreItem(const HighscoreRow& row)
@@ -45,7 +51,8 @@ public:
             return {};
         const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
         const QFontMetrics metrics(view->font());
-        return metrics.horizontalAdvance(whole) > view->columnWidth(column) - margins ? QVariant(whole) : QVariant();
+        return metrics.horizontalAdvance(whole) > view->columnWidth(column) - margins ? QVariant(PlainTip(whole))
+                                                                                     : QVariant();
     }
 };
 
@@ -58,7 +65,7 @@ QString Shown(const QLabel* label)
 // The whole text as a tip while it is cut; assistive technology hears the label's whole text anyway.
 void TipWhenCut(QLabel* label)
 {
-    label->setToolTip(Shown(label) == label->text() ? QString() : label->text());
+    label->setToolTip(Shown(label) == label->text() ? QString() : PlainTip(label->text()));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
@@ -60,6 +61,16 @@ QList<HighscoreRow> hardRows()
         // Found by the fuzzer: a leading U+FEFF was taken for a byte-order mark and dropped.
         {"7", QStringLiteral("\uFEFFzero-width"), QStringLiteral("\uFEFF")},
     };
+}
+
+// A tip as the player reads it: rich text drawn, plain text as it is.
+QString TipText(const QString& tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
 }
 
 }  // namespace
@@ -399,7 +410,8 @@ private slots:
     // way to read the rest; the file and the order keep the whole texts.
     void longTextsElided()
     {
-        const QString name = QStringLiteral("Bartholomew Fitzwilliam Montgomery-Smythe the Third of Wherever Else");
+        // Markup in a name is the player's own text: the tip shows it as typed.
+        const QString name = QStringLiteral("Bartholomew <b>Fitzwilliam</b> Montgomery-Smythe the Third of Wherever Else");
         const QString word = QStringLiteral("PNEUMONOULTRAMICROSCOPICSILICOVOLCANOCONIOSIS");
         QTemporaryDir dir;
         HighscoreStore store(dir.filePath("t.high"), QString());
@@ -415,7 +427,7 @@ private slots:
             auto* label = table.findChild<QLabel*>(objectName);
             QVERIFY(label);
             QCOMPARE(label->text(), whole);
-            QCOMPARE(label->toolTip(), whole);
+            QCOMPARE(TipText(label->toolTip()), whole);
             QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), whole);
             const QString shown = label->fontMetrics().elidedText(whole, Qt::ElideRight, label->contentsRect().width());
             QVERIFY2(shown.endsWith(u'…') && shown != whole, qPrintable(shown));
@@ -439,8 +451,8 @@ private slots:
         const QTreeWidgetItem* long_ = list->topLevelItem(0);
         const QTreeWidgetItem* short_ = list->topLevelItem(1);
         QCOMPARE(long_->text(1), name);
-        QCOMPARE(long_->data(1, Qt::ToolTipRole).toString(), name);
-        QCOMPARE(long_->data(2, Qt::ToolTipRole).toString(), word);
+        QCOMPARE(TipText(long_->data(1, Qt::ToolTipRole).toString()), name);
+        QCOMPARE(TipText(long_->data(2, Qt::ToolTipRole).toString()), word);
         QCOMPARE(long_->data(0, Qt::ToolTipRole), QVariant());
         QCOMPARE(short_->data(1, Qt::ToolTipRole), QVariant());
         QAccessibleTableInterface* cells = QAccessible::queryAccessibleInterface(list)->tableInterface();
