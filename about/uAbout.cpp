@@ -1,12 +1,15 @@
 #include "uAbout.h"
 
+#include "designcolours.h"
 #include "designfonts.h"
 #include "ui_uAbout.h"
 #include "version.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -21,6 +24,10 @@ void TellFocusedLink(QLabel* label)
     if (label->accessibleDescription() != link)
         label->setAccessibleDescription(link);
 }
+
+// The design's headings are navy and its links the desktop's link colour, both chosen for a pale page.
+const QColor kHeading(0, 0, 128);
+const char* const kDesignText = "designText";
 
 }  // namespace
 
@@ -38,6 +45,7 @@ TfrmAbout::TfrmAbout(QWidget* owner)
             label->installEventFilter(this);
     }
     FormCreate();
+    ShowColours();
 }
 
 TfrmAbout::~TfrmAbout() = default;
@@ -59,6 +67,35 @@ bool TfrmAbout::eventFilter(QObject* watched, QEvent* event)
     static_cast<QObject*>(label)->event(event);
     TellFocusedLink(label);
     return true;
+}
+
+void TfrmAbout::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // Once every control has the new colours: the dialog hears of them before its pages do.
+    if (event->type() == QEvent::PaletteChange)
+        QTimer::singleShot(0, this, &TfrmAbout::ShowColours);
+}
+
+// The design's colours where the page is the design's pale one; on any other
+// (a dark desktop theme) the same hues made readable on the page shown.
+void TfrmAbout::ShowColours()
+{
+    for (QLabel* label : {ui->JvHTLabel1, ui->JvHTLabel2, ui->JvHTLabel3}) {
+        if (!label->property(kDesignText).isValid())
+            label->setProperty(kDesignText, label->text());
+        QString text = label->property(kDesignText).toString();
+        const QColor background = BackgroundOf(label);
+        if (!IsDesignBackground(background)) {
+            const QString heading = ReadableOn(kHeading, background).name();
+            const QString link = ReadableOn(label->palette().color(QPalette::Link), background).name();
+            text.replace(QLatin1String("color:navy"), QLatin1String("color:") + heading)
+                .replace(QLatin1String("<a href="), QStringLiteral("<a style=\"color:%1\" href=").arg(link));
+        }
+        // A label colours its links as it reads its text, from the theme of that moment.
+        label->clear();
+        label->setText(text);
+    }
 }
 
 QString TfrmAbout::VersionText()

@@ -20,10 +20,12 @@ public:
     static QString VersionText();
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
+    void ShowColours();
 
     std::unique_ptr<Ui::TfrmAbout> ui;
 };

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QVariant>
 
@@ -36,8 +37,16 @@ public:
 
     /// Writes each stored value that is present and well-formed into its
     /// control; anything else keeps the design value. A position off every
-    /// screen falls back to the design position.
+    /// screen falls back to the design position. A window that does not fit
+    /// the screen there is moved just enough to fit it.
     void restore();
+    /// Where a window's @p frame goes to lie inside @p available: where it is
+    /// when it fits, otherwise moved just enough; one larger than the area keeps
+    /// its top left inside it.
+    static QPoint Fitted(const QRect& frame, const QRect& available);
+    /// Moves @p window just enough to fit the available area of the screen it is on.
+    static void FitOnScreen(QWidget* window);
+
     /// @return empty when saved, otherwise for the player what went wrong;
     ///         the previous settings are then kept whole.
     QString save();
@@ -54,6 +63,9 @@ public:
     /// device, a folder, a link to nothing, a file far too large), found
     /// without opening it.
     static QString NotSettings(const QString& path);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* form_;

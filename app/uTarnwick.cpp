@@ -1,6 +1,7 @@
 #include "uTarnwick.h"
 
 #include "application.h"
+#include "designcolours.h"
 #include "designfonts.h"
 #include "formstorage.h"
 #include "highscorestore.h"
@@ -168,6 +169,8 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     ui->txtWord->installEventFilter(this);
     ui->sgLetterGrid->installEventFilter(this);
     ui->txtWord->setFocus();
+    KeepIndicatorVisible(ui->chkSound);
+    KeepIndicatorVisible(ui->chkTimed);
 
     // As at any handler, a failure is reported and the window is still made.
     try {
@@ -488,9 +491,8 @@ void TfrmTarnwick::tmrCountDownTimer()
     const bool timeUp = Game.Tick();
     const tarnwick::ClockFace face = tarnwick::FaceFor(Game.SecondsLeft());
     ui->lblTimer->setText(QString::fromStdString(face.text));
-    QPalette palette = ui->lblTimer->palette();
-    palette.setColor(QPalette::WindowText, face.red ? QColor(255, 0, 0) : this->palette().color(QPalette::WindowText));
-    ui->lblTimer->setPalette(palette);
+    clockRed_ = face.red;
+    ShowClockColour();
     if (timeUp) {
         ui->sgLetterGrid->setEnabled(false);
         tmrCountDown->stop();
@@ -499,6 +501,25 @@ void TfrmTarnwick::tmrCountDownTimer()
         PlayCue(Cue::Clap);
         EndGame();
     }
+}
+
+// Red as designed on a pale window, a red that reads on any other; otherwise the window's own text colour,
+// which follows a change of theme.
+void TfrmTarnwick::ShowClockColour()
+{
+    QPalette palette;
+    if (clockRed_) {
+        palette = ui->lblTimer->palette();
+        palette.setColor(QPalette::WindowText, ReadableOn(QColor(255, 0, 0), BackgroundOf(ui->lblTimer)));
+    }
+    ui->lblTimer->setPalette(palette);
+}
+
+void TfrmTarnwick::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        ShowClockColour();
 }
 
 void TfrmTarnwick::Button4Click()

@@ -48,6 +48,7 @@ public:
     void CloseOnRequest();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,6 +80,7 @@ private:
     void ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create);
     void PlayCue(Cue cue);
     void ShowScore();
+    void ShowClockColour();
     void TellOutcome(const QString& outcome);
     void ShowLastPick();
     void ShowWalk();
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<HighscoreStore> ownHighscores_;
     Services services_;
     bool settingsRestored_ = false;
+    bool clockRed_ = false;
     bool closingOnRequest_ = false;  // no dialog waits for the player any more
     std::unique_ptr<tarnwick::Solver> solver_;  // built the first time the grid's words are shown
 

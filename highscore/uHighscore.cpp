@@ -4,9 +4,12 @@
 #include "highscorestore.h"
 #include "ui_uHighscore.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -17,6 +20,12 @@ void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& message)
     QMessageBox box(icon, QStringLiteral("Tarnwick"), message, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+// A tip whose text looks like markup would be drawn as markup: names are the player's own text.
+QString PlainTip(const QString& text)
+{
+    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
 }
 
 class HighscoreItem final : public QTreeWidgetItem {
@@ -30,7 +39,34 @@ public:
     {
         return HighscoreBefore({text(0), {}, {}}, {other.text(0), {}, {}});
     }
+
+    // The view cuts a text too long for its column with "…"; the whole of it comes as a tip.
+    QVariant data(int column, int role) const override
+    {
+        if (role != Qt::ToolTipRole)
+            return QTreeWidgetItem::data(column, role);
+        const QTreeWidget* view = treeWidget();
+        const QString whole = text(column);
+        if (!view || whole.isEmpty())
+            return {};
+        const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        const QFontMetrics metrics(view->font());
+        return metrics.horizontalAdvance(whole) > view->columnWidth(column) - margins ? QVariant(PlainTip(whole))
+                                                                                     : QVariant();
+    }
 };
+
+// What a one-line label shows of its text: all of it, or as much as fits and "…".
+QString Shown(const QLabel* label)
+{
+    return label->fontMetrics().elidedText(label->text(), Qt::ElideRight, label->contentsRect().width());
+}
+
+// The whole text as a tip while it is cut; assistive technology hears the label's whole text anyway.
+void TipWhenCut(QLabel* label)
+{
+    label->setToolTip(Shown(label) == label->text() ? QString() : PlainTip(label->text()));
+}
 
 }  // namespace
 
@@ -45,6 +81,8 @@ TfrmHighscore::TfrmHighscore(HighscoreStore& store, QWidget* owner)
     ui->lvHighscores->setColumnWidth(0, 75);
     ui->lvHighscores->setColumnWidth(1, 200);
     ui->lvHighscores->setColumnWidth(2, 175);
+    for (QLabel* label : {ui->lblScore, ui->lblName, ui->lblLongestWord})
+        label->installEventFilter(this);
     connect(ui->Button1, &QPushButton::clicked, this, &TfrmHighscore::Button1Click);
     connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
     // Centred on the screen that holds the main window, not over the window itself.
@@ -87,6 +125,8 @@ void TfrmHighscore::AddEntry(const QString& score, const QString& name, const QS
     ui->lblScore->setText(QStringLiteral("Score: ") + score);
     ui->lblName->setText(QStringLiteral("Name: ") + name);
     ui->lblLongestWord->setText(QStringLiteral("Longest Word: ") + longestWord);
+    for (QLabel* label : {ui->lblScore, ui->lblName, ui->lblLongestWord})
+        TipWhenCut(label);
     // The player's own row, current and in sight however long the table; rows alike look alike, so any will do.
     for (QTreeWidgetItem* item : ui->lvHighscores->findItems(score, Qt::MatchExactly, 0)) {
         if (item->text(1) == name && item->text(2) == longestWord) {
@@ -100,6 +140,26 @@ void TfrmHighscore::AddEntry(const QString& score, const QString& name, const QS
     untold_ = store_.save({{row}, {}});
     if (!untold_.isEmpty() && isVisible())
         QTimer::singleShot(0, this, &TfrmHighscore::TellUntold);
+}
+
+// A label would cut a long name mid-letter at its edge: it shows "…" there instead, and keeps its whole text.
+bool TfrmHighscore::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (!label)
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
+        TipWhenCut(label);
+    if (event->type() != QEvent::Paint)
+        return false;
+    const QString shown = Shown(label);
+    if (shown == label->text())
+        return false;
+    QPainter painter(label);
+    label->style()->drawItemText(&painter, label->contentsRect(),
+                                 int(QStyle::visualAlignment(label->layoutDirection(), label->alignment())),
+                                 label->palette(), label->isEnabled(), shown, label->foregroundRole());
+    return true;
 }
 
 void TfrmHighscore::showEvent(QShowEvent* event)

@@ -1,6 +1,8 @@
 #include "testsupport.h"
 #include "uHighscore.h"
 
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
@@ -58,6 +61,16 @@ QList<HighscoreRow> hardRows()
         // Found by the fuzzer: a leading U+FEFF was taken for a byte-order mark and dropped.
         {"7", QStringLiteral("\uFEFFzero-width"), QStringLiteral("\uFEFF")},
     };
+}
+
+// A tip as the player reads it: rich text drawn, plain text as it is.
+QString TipText(const QString& tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
 }
 
 }  // namespace
@@ -391,6 +404,66 @@ private slots:
         QCOMPARE(table.findChild<QLabel*>("lblScore")->text(), QStringLiteral("Score: 90"));
         QCOMPARE(table.findChild<QLabel*>("lblLongestWord")->text(), QStringLiteral("Longest Word: ABC"));
         table.reject();
+    }
+
+    // Guards a long name cut mid-letter at the label's edge ("...the Third of Whereve") with no
+    // way to read the rest; the file and the order keep the whole texts.
+    void longTextsElided()
+    {
+        // Markup in a name is the player's own text: the tip shows it as typed.
+        const QString name = QStringLiteral("Bartholomew <b>Fitzwilliam</b> Montgomery-Smythe the Third of Wherever Else");
+        const QString word = QStringLiteral("PNEUMONOULTRAMICROSCOPICSILICOVOLCANOCONIOSIS");
+        QTemporaryDir dir;
+        HighscoreStore store(dir.filePath("t.high"), QString());
+        TfrmHighscore table(store, nullptr);
+        table.AddEntry("40", "Ann", "CAT");
+        table.AddEntry("1500", name, word);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+
+        // The labels: "…" where the text leaves the label, the whole text in the tip and to a screen reader.
+        for (const auto& [objectName, whole] :
+             {std::pair{"lblName", QStringLiteral("Name: ") + name}, {"lblLongestWord", "Longest Word: " + word}}) {
+            auto* label = table.findChild<QLabel*>(objectName);
+            QVERIFY(label);
+            QCOMPARE(label->text(), whole);
+            QCOMPARE(TipText(label->toolTip()), whole);
+            QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), whole);
+            const QString shown = label->fontMetrics().elidedText(whole, Qt::ElideRight, label->contentsRect().width());
+            QVERIFY2(shown.endsWith(u'…') && shown != whole, qPrintable(shown));
+            QLabel expected(shown, &table);
+            expected.setTextFormat(Qt::PlainText);
+            expected.setFont(label->font());
+            expected.setAlignment(label->alignment());
+            expected.setGeometry(label->geometry());
+            expected.show();
+            QCOMPARE(label->grab().toImage(), expected.grab().toImage());
+            // Re-cut to its new width: a label wide enough shows it all, without a tip.
+            label->resize(label->fontMetrics().horizontalAdvance(whole) + 20, label->height());
+            QCOMPARE(label->toolTip(), QString());
+        }
+        QCOMPARE(table.findChild<QLabel*>("lblScore")->toolTip(), QString());
+
+        // The cells: the view cuts them with "…"; the whole text is a tip and what a screen reader hears.
+        auto* list = table.findChild<QTreeWidget*>("lvHighscores");
+        QCOMPARE(list->textElideMode(), Qt::ElideRight);
+        QCOMPARE(list->topLevelItemCount(), 2);
+        const QTreeWidgetItem* long_ = list->topLevelItem(0);
+        const QTreeWidgetItem* short_ = list->topLevelItem(1);
+        QCOMPARE(long_->text(1), name);
+        QCOMPARE(TipText(long_->data(1, Qt::ToolTipRole).toString()), name);
+        QCOMPARE(TipText(long_->data(2, Qt::ToolTipRole).toString()), word);
+        QCOMPARE(long_->data(0, Qt::ToolTipRole), QVariant());
+        QCOMPARE(short_->data(1, Qt::ToolTipRole), QVariant());
+        QAccessibleTableInterface* cells = QAccessible::queryAccessibleInterface(list)->tableInterface();
+        QVERIFY(cells);
+        QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name), name);
+        list->setColumnWidth(1, list->fontMetrics().horizontalAdvance(name) + 20);
+        QCOMPARE(long_->data(1, Qt::ToolTipRole), QVariant());
+
+        // Stored whole, in score order as text.
+        table.accept();
+        QCOMPARE(store.load().rows, (QList<HighscoreRow>{{"1500", name, word}, {"40", "Ann", "CAT"}}));
     }
 
     void design()
