@@ -3,13 +3,14 @@
 #include "ui_uStatistics.h"
 
 #include <QBarCategoryAxis>
-#include <QBarSeries>
+#include <QHorizontalBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QKeyEvent>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QScreen>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -53,7 +54,9 @@ void TfrmStatistics::FormCreate()
     if (figures.games == 0) {
         ui->lblNoGames->setText(stats::NoGamesText());
         ui->stkPages->setCurrentWidget(ui->pgNoGames);
+        ui->stkPages->removeWidget(ui->pgFigures);  // so the window is only as large as its message
         ui->buttons->button(QDialogButtonBox::Close)->setFocus();
+        adjustSize();
         return;
     }
     ui->stkPages->setCurrentWidget(ui->pgFigures);
@@ -63,6 +66,16 @@ void TfrmStatistics::FormCreate()
     ApplyTheme();
     ListGames();
     ui->lvGames->setFocus();
+    FitScreen();
+}
+
+void TfrmStatistics::FitScreen()
+{
+    // The design's size where the screen has room; a smaller screen gets all it has, and the figures scroll.
+    if (const QScreen* where = parentWidget() ? parentWidget()->screen() : screen()) {
+        const QSize room = where->availableGeometry().size() * 9 / 10;
+        resize(size().boundedTo(room));
+    }
 }
 
 void TfrmStatistics::ShowFigures(const stats::Figures& figures)
@@ -99,13 +112,16 @@ void TfrmStatistics::BuildScoreChart(const stats::Figures& figures)
     games->setRange(1, std::max(count, 2));
     games->setLabelFormat(QStringLiteral("%d"));
     games->setTickType(QValueAxis::TicksDynamic);
-    games->setTickAnchor(1);
+    games->setTickAnchor(count <= 10 ? 1 : 0);
     games->setTickInterval(count <= 10 ? 1 : 5);
     games->setTitleText(QStringLiteral("Game, oldest to newest"));
     auto* points = new QValueAxis;
     const int highest = std::max(*std::max_element(figures.recentScores.begin(), figures.recentScores.end()),
                                  int(std::ceil(figures.averageScore)));
     points->setRange(0, AxisTop(highest));
+    points->setTickType(QValueAxis::TicksDynamic);
+    points->setTickAnchor(0);
+    points->setTickInterval(stats::BucketWidth(std::max(highest, 0)));
     points->setLabelFormat(QStringLiteral("%d"));
     points->setTitleText(QStringLiteral("Score"));
     scoreChart_->addAxis(games, Qt::AlignBottom);
@@ -114,6 +130,8 @@ void TfrmStatistics::BuildScoreChart(const stats::Figures& figures)
         series->attachAxis(games);
         series->attachAxis(points);
     }
+    games->setTruncateLabels(false);
+    points->setTruncateLabels(false);
     scoreChart_->legend()->setAlignment(Qt::AlignBottom);
     ui->chtScores->setChart(scoreChart_);
     ui->chtScores->setRenderHint(QPainter::Antialiasing);
@@ -131,7 +149,8 @@ void TfrmStatistics::BuildHistogram(const stats::Figures& figures)
         labels << stats::BucketLabel(bucket);
         most = std::max(most, bucket.games);
     }
-    auto* series = new QBarSeries;
+    // Lying down, so each range's label reads across, however many there are.
+    auto* series = new QHorizontalBarSeries;
     series->append(games);
     series->setBarWidth(0.9);
 
@@ -141,8 +160,6 @@ void TfrmStatistics::BuildHistogram(const stats::Figures& figures)
     auto* buckets = new QBarCategoryAxis;
     buckets->append(labels);
     buckets->setTitleText(QStringLiteral("Score"));
-    if (labels.size() > 4)
-        buckets->setLabelsAngle(-45);
     auto* count = new QValueAxis;
     count->setLabelFormat(QStringLiteral("%d"));
     count->setTitleText(QStringLiteral("Games"));
@@ -154,10 +171,12 @@ void TfrmStatistics::BuildHistogram(const stats::Figures& figures)
     } else {
         count->setRange(0, AxisTop(most));
     }
-    histogramChart_->addAxis(buckets, Qt::AlignBottom);
-    histogramChart_->addAxis(count, Qt::AlignLeft);
+    histogramChart_->addAxis(buckets, Qt::AlignLeft);
+    histogramChart_->addAxis(count, Qt::AlignBottom);
     series->attachAxis(buckets);
     series->attachAxis(count);
+    buckets->setTruncateLabels(false);
+    count->setTruncateLabels(false);
     histogramChart_->legend()->hide();
     ui->chtHistogram->setChart(histogramChart_);
     ui->chtHistogram->setRenderHint(QPainter::Antialiasing);

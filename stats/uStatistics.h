@@ -40,6 +40,7 @@ private:
     void BuildHistogram(const stats::Figures& figures);
     void ListGames();
     void ApplyTheme();
+    void FitScreen();
     void lvGamesActivate(QTreeWidgetItem* item);
 
     std::unique_ptr<Ui::TfrmStatistics> ui;
