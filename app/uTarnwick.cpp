@@ -4,6 +4,7 @@
 #include "designfonts.h"
 #include "formstorage.h"
 #include "highscorestore.h"
+#include "statisticsloader.h"
 #include "uAbout.h"
 #include "uGridWords.h"
 #include "uHighscore.h"
@@ -119,6 +120,7 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     , tmrCountDown(new QTimer(this))
     , tmrStat(new QTimer(this))
     , actGridWords(new QAction(QStringLiteral("Words on This Grid\u2026"), this))
+    , actStatistics(new QAction(QStringLiteral("Statistics\u2026"), this))
     , services_(services)
 {
     static const bool accessibleAsWindow = (QAccessible::installFactory(MainWindowAccessible), true);
@@ -140,6 +142,10 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     actGridWords->setShortcut(Qt::Key_F3);
     actGridWords->setEnabled(false);
     addAction(actGridWords);
+    actStatistics->setObjectName(QStringLiteral("actStatistics"));
+    actStatistics->setShortcut(Qt::Key_F4);
+    actStatistics->setToolTip(QStringLiteral("Your past games: figures, charts and each game's words (F4)"));
+    addAction(actStatistics);
 
     if (!services_.sounds) {
         auto speakers = std::make_unique<SpeakerCues>();
@@ -165,6 +171,7 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     connect(tmrCountDown, &QTimer::timeout, this, &TfrmTarnwick::tmrCountDownTimer);
     connect(tmrStat, &QTimer::timeout, this, &TfrmTarnwick::tmrStatTimer);
     connect(actGridWords, &QAction::triggered, this, &TfrmTarnwick::ShowGridWords);
+    connect(actStatistics, &QAction::triggered, this, &TfrmTarnwick::ShowStatistics);
     ui->txtWord->installEventFilter(this);
     ui->sgLetterGrid->installEventFilter(this);
     ui->txtWord->setFocus();
@@ -244,6 +251,8 @@ void TfrmTarnwick::contextMenuEvent(QContextMenuEvent* event)
     }
     QMenu menu(this);
     menu.addAction(actGridWords);
+    menu.addAction(actStatistics);
+    menu.setToolTipsVisible(true);
     menu.exec(event->globalPos());
 }
 
@@ -588,6 +597,29 @@ void TfrmTarnwick::ShowGridWords()
         dialog.move(beside.topLeft());
     dialog.exec();
     ui->sgLetterGrid->setPath({});
+}
+
+void TfrmTarnwick::ShowStatistics()
+{
+    const std::vector<history::GameRecord> games =
+        services_.pastGames ? services_.pastGames() : std::vector<history::GameRecord>{};
+    const stats::OpenReview review = [this](const history::GameRecord& game) { ShowPastGame(game); };
+    const QStringList modules = services_.statisticsModules.isEmpty() ? stats::ModulePaths()
+                                                                       : services_.statisticsModules;
+    ShowDialogPaused([&] { return stats::MakeStatisticsWindow(games, review, this, modules); });
+}
+
+// A past layout's paths cannot be drawn on the grid now shown: its review shows none.
+void TfrmTarnwick::ShowPastGame(const history::GameRecord& game)
+{
+    if (!solver_)
+        solver_ = std::make_unique<tarnwick::Solver>(Words());
+    QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    TfrmGridWords dialog(solver_->SolvePlayed(stats::PlayedFrom(game)), owner);
+    if (game.ended.isValid())
+        dialog.setWindowTitle(QStringLiteral("Words of the Game of %1")
+                                  .arg(game.ended.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+    dialog.exec();
 }
 
 void TfrmTarnwick::PlayCue(Cue cue)

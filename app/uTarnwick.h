@@ -2,6 +2,7 @@
 
 #include "dictionary.h"
 #include "game.h"
+#include "gamerecord.h"
 #include "solver.h"
 #include "soundcues.h"
 
@@ -32,6 +33,10 @@ public:
         QString wordList = QStringLiteral(":/WORDLIST");
         SoundCues* sounds = nullptr;           ///< null: the speakers
         HighscoreStore* highscores = nullptr;  ///< null: the file beside the executable
+        /// The finished games the Statistics window counts; null: none yet.
+        std::function<std::vector<history::GameRecord>()> pastGames;
+        /// Where the Statistics window's module is looked for; empty: beside the game, then where installed.
+        QStringList statisticsModules;
     };
 
     TfrmTarnwick();
@@ -85,6 +90,8 @@ private:
     void AppendToWord(const QString& letter);
     void RefuseLetter(QChar letter);
     void ShowGridWords();
+    void ShowStatistics();
+    void ShowPastGame(const history::GameRecord& game);
     void UpdateGridWordsAction();
     const tarnwick::Dictionary& Words();
 
@@ -93,6 +100,7 @@ private:
     QTimer* tmrStat;
     FormStorage* sysStor;
     QAction* actGridWords;
+    QAction* actStatistics;
 
     std::unique_ptr<SoundCues> ownSounds_;
     std::unique_ptr<HighscoreStore> ownHighscores_;

@@ -39,10 +39,8 @@ TfrmStatistics::TfrmStatistics(std::vector<history::GameRecord> games, stats::Op
     ui->setupUi(this);
     connect(ui->buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(ui->lvGames, &QTreeWidget::itemDoubleClicked, this, &TfrmStatistics::lvGamesActivate);
+    // Enter opens the chosen game; the list would pass it on to the dialog's default button too.
     ui->lvGames->installEventFilter(this);
-    // Enter in the list opens a game: no button may take it as the dialog's default.
-    for (QPushButton* button : ui->buttons->findChildren<QPushButton*>())
-        button->setAutoDefault(false);
     FormCreate();
 }
 
