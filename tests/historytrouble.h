@@ -86,7 +86,7 @@ public:
             (void)store_->Games();
             std::signal(SIGXFSZ, SIG_IGN);
             ::getrlimit(RLIMIT_FSIZE, &limit_);
-            const rlimit none{0, limit_.rlim_max};
+            const rlimit none{2048, limit_.rlim_max};
             full_ = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
         }
     }
