@@ -1,4 +1,5 @@
 #include "gridtext.h"
+#include "historystore.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -38,7 +39,7 @@ std::vector<GameRecord> PastGames()
     return {older, newer};
 }
 
-// The game's window with a fixed history and the Statistics module found where the test says.
+// The game's window with a history of the given games and the Statistics module found where the test says.
 struct GameWithHistory {
     explicit GameWithHistory(std::vector<GameRecord> games, const QString& module = QStringLiteral(GAME_STATS))
     {
@@ -48,7 +49,12 @@ struct GameWithHistory {
         TfrmTarnwick::Services services;
         services.sounds = &cues;
         services.highscores = store.get();
-        services.pastGames = [games] { return games; };
+        history = std::make_unique<history::HistoryStore>(dir.filePath(QStringLiteral("tarnwick.history")));
+        for (GameRecord& record : games) {
+            if (!history->Record(record))
+                qWarning("the history did not keep a game");
+        }
+        services.history = history.get();
         services.statisticsModules = {module};
         window = std::make_unique<TfrmTarnwick>(services);
         window->show();
@@ -61,6 +67,7 @@ struct GameWithHistory {
     QTemporaryDir dir;
     RecordingCues cues;
     std::unique_ptr<HighscoreStore> store;
+    std::unique_ptr<history::HistoryStore> history;
     std::unique_ptr<TfrmTarnwick> window;
 };
 
