@@ -35,6 +35,20 @@ std::vector<std::size_t> OldestFirst(const std::vector<history::GameRecord>& gam
     return order;
 }
 
+// As the history counts it: the run of days with a result up to today, or up to yesterday
+// while today's grid waits.
+int Streak(std::vector<QDate> resultDays, const QDate& today)
+{
+    std::sort(resultDays.begin(), resultDays.end());
+    const auto has = [&resultDays](const QDate& day) {
+        return std::binary_search(resultDays.begin(), resultDays.end(), day);
+    };
+    int streak = 0;
+    for (QDate day = has(today) ? today : today.addDays(-1); day.isValid() && has(day); day = day.addDays(-1))
+        ++streak;
+    return streak;
+}
+
 }  // namespace
 
 int BucketWidth(int best)
@@ -50,7 +64,7 @@ int BucketWidth(int best)
     }
 }
 
-Figures Compute(const std::vector<history::GameRecord>& games)
+Figures Compute(const std::vector<history::GameRecord>& games, const QDate& today)
 {
     Figures f;
     f.games = int(games.size());
@@ -89,6 +103,16 @@ Figures Compute(const std::vector<history::GameRecord>& games)
     f.wordsPerGame = double(words) / double(f.games);
     if (knownBest > 0)
         f.shareOfBest = double(knownScores) / double(knownBest);
+
+    std::vector<QDate> resultDays;
+    for (const history::GameRecord& game : games) {
+        if (game.daily != history::GameRecord::Daily::Result || !game.day.isValid())
+            continue;
+        resultDays.push_back(game.day);
+        if (game.day == today)
+            f.todaysResult = game.score;
+    }
+    f.streak = Streak(std::move(resultDays), today);
 
     const std::size_t shown = std::min(order.size(), std::size_t(kRecentGames));
     for (std::size_t i = order.size() - shown; i < order.size(); ++i)
@@ -130,6 +154,9 @@ std::vector<std::pair<QString, QString>> FigureRows(const Figures& f)
     rows.emplace_back(QStringLiteral("Share of the best possible score"),
                       f.shareOfBest ? QString::number(qRound64(*f.shareOfBest * 1000) / 10.0, 'f', 1) + u'%'
                                     : QStringLiteral("not known"));
+    rows.emplace_back(QStringLiteral("Today's grid"),
+                      f.todaysResult ? QString::number(*f.todaysResult) : QStringLiteral("not played yet"));
+    rows.emplace_back(QStringLiteral("Days in a row"), QString::number(f.streak));
     return rows;
 }
 

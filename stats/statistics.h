@@ -42,12 +42,17 @@ struct Figures {
     /// whose best score is known (above 0): a long game weighs more than a
     /// short one, as its points do. None when no game's best is known.
     std::optional<double> shareOfBest;
+    std::optional<int> todaysResult;  ///< the score of the day's result game on today's grid
+    /// Consecutive days with a result on the day's grid, ending today, or
+    /// yesterday while today has none yet.
+    int streak = 0;
     std::vector<int> recentScores;  ///< of the last kRecentGames games, oldest first
     std::vector<ScoreBucket> histogram;  ///< from 0 up to the best score, empty buckets included
 };
 
 /// The figures of @p games, in any order (they are taken by the time each ended).
-[[nodiscard]] Figures Compute(const std::vector<history::GameRecord>& games);
+/// @param today the player's local date, for the day's result and the streak
+[[nodiscard]] Figures Compute(const std::vector<history::GameRecord>& games, const QDate& today = {});
 
 /// Indexes into @p games, the game that ended last first; equal times by the store's key, highest first.
 [[nodiscard]] std::vector<std::size_t> NewestFirst(const std::vector<history::GameRecord>& games);

@@ -48,7 +48,7 @@ TfrmStatistics::~TfrmStatistics() = default;
 
 void TfrmStatistics::FormCreate()
 {
-    const stats::Figures figures = stats::Compute(games_);
+    const stats::Figures figures = stats::Compute(games_, QDate::currentDate());
     if (figures.games == 0) {
         ui->lblNoGames->setText(stats::NoGamesText());
         ui->stkPages->setCurrentWidget(ui->pgNoGames);
@@ -80,12 +80,15 @@ void TfrmStatistics::ShowFigures(const stats::Figures& figures)
 {
     const std::vector<std::pair<QString, QString>> rows = stats::FigureRows(figures);
     QLabel* const values[] = {ui->lblGamesPlayed,  ui->lblAverageScore, ui->lblBestScore,
-                              ui->lblBestWord,     ui->lblWordsPerGame, ui->lblShareOfBest};
+                              ui->lblBestWord,     ui->lblWordsPerGame, ui->lblShareOfBest,
+                              ui->lblTodaysGrid,   ui->lblStreak};
     for (std::size_t i = 0; i < rows.size() && i < std::size(values); ++i)
         values[i]->setText(rows[i].second);
     ui->lblShareOfBestCaption->setToolTip(
         QStringLiteral("All your scores against all the best scores their grids allowed"));
     ui->lblShareOfBest->setToolTip(ui->lblShareOfBestCaption->toolTip());
+    ui->lblStreakCaption->setToolTip(QStringLiteral("Days in a row with a result on the day's grid (Ctrl+D)"));
+    ui->lblStreak->setToolTip(ui->lblStreakCaption->toolTip());
 }
 
 void TfrmStatistics::BuildScoreChart(const stats::Figures& figures)

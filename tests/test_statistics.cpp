@@ -101,6 +101,40 @@ private slots:
         QCOMPARE(bucketed, f.games);
     }
 
+    void daysGrid_data()
+    {
+        const QDate today(2026, 12, 16);
+        auto daily = [today](int daysAgo, int score, GameRecord::Daily kind = GameRecord::Daily::Result) {
+            GameRecord game = Game(40 - daysAgo, score);
+            game.daily = kind;
+            game.day = today.addDays(-daysAgo);
+            return game;
+        };
+        QTest::addColumn<std::vector<GameRecord>>("games");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<int>("todaysResult");  // -1: none
+        QTest::addColumn<int>("streak");
+        QTest::newRow("no day's grid played") << std::vector<GameRecord>{Game(0, 100)} << today << -1 << 0;
+        QTest::newRow("today and yesterday")
+            << std::vector<GameRecord>{daily(0, 420), daily(1, 300), daily(3, 200), Game(5, 900)} << today << 420 << 2;
+        // Today's grid still waits: the run up to yesterday stands.
+        QTest::newRow("today not yet") << std::vector<GameRecord>{daily(1, 300), daily(2, 250)} << today << -1 << 2;
+        QTest::newRow("practice is no result")
+            << std::vector<GameRecord>{daily(0, 500, GameRecord::Daily::Practice), daily(1, 300)} << today << -1 << 1;
+        QTest::newRow("broken run") << std::vector<GameRecord>{daily(2, 300), daily(3, 250)} << today << -1 << 0;
+        QTest::newRow("no date given") << std::vector<GameRecord>{daily(0, 300)} << QDate() << -1 << 0;
+    }
+
+    void daysGrid()
+    {
+        QFETCH(std::vector<GameRecord>, games);
+        QFETCH(QDate, today);
+        const stats::Figures f = stats::Compute(games, today);
+        QFETCH(int, todaysResult);
+        QCOMPARE(f.todaysResult.value_or(-1), todaysResult);
+        QTEST(f.streak, "streak");
+    }
+
     // The chart shows the latest games in the order they were played, whatever order the store gives.
     void recentScoresAreTheLatestOldestFirst()
     {
@@ -167,13 +201,15 @@ private slots:
         const stats::Figures f = stats::Compute({Game(0, 130, {{"TACO", 60}, {"HOUSE", 100}}, 400),
                                                  Game(1, 100, {{"BEACH", 100}}, 400, false)});
         const auto rows = stats::FigureRows(f);
-        QCOMPARE(int(rows.size()), 6);
+        QCOMPARE(int(rows.size()), 8);
         QCOMPARE(rows[0].second, QStringLiteral("2 (1 timed, 1 untimed)"));
         QCOMPARE(rows[1].second, QStringLiteral("115"));
         QCOMPARE(rows[2].second, QStringLiteral("130, on ") + kFirstDay.toLocalTime().toString(u"yyyy-MM-dd"));
         QCOMPARE(rows[3].second, QStringLiteral("BEACH, 100 points"));
         QCOMPARE(rows[4].second, QStringLiteral("1.5"));
         QCOMPARE(rows[5].second, QStringLiteral("28.8%"));
+        QCOMPARE(rows[6].second, QStringLiteral("not played yet"));
+        QCOMPARE(rows[7].second, QStringLiteral("0"));
         QCOMPARE(stats::TrendText(f), QStringLiteral("Scores of the last 2 games, oldest first: 130, 100; "
                                                      "average of all games: 115."));
         QCOMPARE(stats::HistogramText(f), QStringLiteral("Games by score: 0\u201319: 0 games; 20\u201339: 0 games; "
