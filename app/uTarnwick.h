@@ -39,7 +39,7 @@ public:
         HighscoreStore* highscores = nullptr;  ///< null: the file beside the executable
         history::HistoryStore* history = nullptr;  ///< null: the per-user file, opened at the first game kept
         /// Where the Statistics window's module is looked for; empty: beside the game, then where installed.
-        QStringList statisticsModules;
+        QStringList statisticsModules = {};
     };
 
     TfrmTarnwick();
