@@ -3,8 +3,12 @@
 #include "application.h"
 #include "designcolours.h"
 #include "designfonts.h"
+#include "daily.h"
 #include "formstorage.h"
 #include "highscorestore.h"
+#include "historyrecorder.h"
+#include "historystore.h"
+#include "statisticsloader.h"
 #include "uAbout.h"
 #include "uGridWords.h"
 #include "uHighscore.h"
@@ -14,6 +18,7 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QGuiApplication>
@@ -120,6 +125,9 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     , tmrCountDown(new QTimer(this))
     , tmrStat(new QTimer(this))
     , actGridWords(new QAction(QStringLiteral("Words on This Grid\u2026"), this))
+    , actStatistics(new QAction(QStringLiteral("Statistics\u2026"), this))
+    , actTodaysGrid(new QAction(QStringLiteral("Today's Grid"), this))
+    , actCopyResult(new QAction(QStringLiteral("Copy Result"), this))
     , services_(services)
 {
     static const bool accessibleAsWindow = (QAccessible::installFactory(MainWindowAccessible), true);
@@ -141,6 +149,19 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     actGridWords->setShortcut(Qt::Key_F3);
     actGridWords->setEnabled(false);
     addAction(actGridWords);
+    actStatistics->setObjectName(QStringLiteral("actStatistics"));
+    actStatistics->setShortcut(Qt::Key_F4);
+    actStatistics->setToolTip(QStringLiteral("Your past games: figures, charts and each game's words (F4)"));
+    addAction(actStatistics);
+    actTodaysGrid->setObjectName(QStringLiteral("actTodaysGrid"));
+    actTodaysGrid->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    actTodaysGrid->setToolTip(QStringLiteral("A game on the grid every player gets today (Ctrl+D)"));
+    addAction(actTodaysGrid);
+    actCopyResult->setObjectName(QStringLiteral("actCopyResult"));
+    actCopyResult->setToolTip(QStringLiteral("Copy a line with your last game on today's grid, to share"));
+    actCopyResult->setEnabled(false);
+    addAction(actCopyResult);
+    history_ = std::make_unique<history::HistoryRecorder>(services_.history);
 
     if (!services_.sounds) {
         auto speakers = std::make_unique<SpeakerCues>();
@@ -166,6 +187,13 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     connect(tmrCountDown, &QTimer::timeout, this, &TfrmTarnwick::tmrCountDownTimer);
     connect(tmrStat, &QTimer::timeout, this, &TfrmTarnwick::tmrStatTimer);
     connect(actGridWords, &QAction::triggered, this, &TfrmTarnwick::ShowGridWords);
+    connect(actStatistics, &QAction::triggered, this, &TfrmTarnwick::ShowStatistics);
+    connect(actTodaysGrid, &QAction::triggered, this, &TfrmTarnwick::actTodaysGridClick);
+    connect(actCopyResult, &QAction::triggered, this, &TfrmTarnwick::actCopyResultClick);
+    connect(ui->chkTimed, &QCheckBox::toggled, this, [this](bool timed) {
+        if (!timed)
+            history_->ClockStood();
+    });
     ui->txtWord->installEventFilter(this);
     ui->sgLetterGrid->installEventFilter(this);
     ui->txtWord->setFocus();
@@ -246,7 +274,11 @@ void TfrmTarnwick::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     QMenu menu(this);
+    menu.setToolTipsVisible(true);
     menu.addAction(actGridWords);
+    menu.addAction(actStatistics);
+    menu.addAction(actTodaysGrid);
+    menu.addAction(actCopyResult);
     menu.exec(event->globalPos());
 }
 
@@ -307,11 +339,29 @@ void TfrmTarnwick::btnGenerateClick()
     Random.seed(static_cast<tarnwick::RandomEngine::result_type>(
         std::chrono::system_clock::now().time_since_epoch().count()));
     Game.Generate(Random);
+    StartedGame({});
+}
+
+// A game on the letters every player gets today; Shuffle stays as random as ever.
+void TfrmTarnwick::actTodaysGridClick()
+{
+    const QDate today = QDate::currentDate();
+    ui->sgLetterGrid->setEnabled(true);
+    Random.seed(static_cast<tarnwick::RandomEngine::result_type>(
+        std::chrono::system_clock::now().time_since_epoch().count()));
+    Game.Start(tarnwick::DailyLetters({today.year(), today.month(), today.day()}));
+    StartedGame(today);
+}
+
+// The rest of a Generate: the new game shown, the clock on. @p day: the day whose grid it is, or null.
+void TfrmTarnwick::StartedGame(const QDate& day)
+{
     ui->sgLetterGrid->setCells(QString::fromStdString(Game.Cells()));
     ShowLastPick();
     ShowScore();
     ui->ListBox1->clear();
     Enable(tmrCountDown);
+    history_->Started(QDateTime::currentDateTimeUtc(), ui->chkTimed->isChecked(), day);
     UpdateGridWordsAction();
 }
 
@@ -534,14 +584,51 @@ void TfrmTarnwick::Button4Click()
 
 void TfrmTarnwick::EndGame()
 {
+    const QDateTime ended = QDateTime::currentDateTimeUtc();
     const auto dialog = std::make_unique<TfrmHighscore>(*services_.highscores, this);
     const QString name = AskName(ui->txtName->text());
     ui->txtName->setText(name);
     dialog->AddEntry(QString::number(Game.Score()), name, QString::fromStdString(Game.LongestWord()));
+    KeepInHistory(name, ended);
     if (closingOnRequest_)
         dialog->accept();
     else
         dialog->exec();
+}
+
+// After the high-score table has the game: trouble with the history costs no
+// score and holds nothing up; the status line tells it, once.
+void TfrmTarnwick::KeepInHistory(const QString& name, const QDateTime& ended)
+{
+    if (!history_->Running())
+        return;
+    QString report;
+    try {
+        report = history_->Finished(Game, name, GridSolver(), ended);
+    } catch (const std::exception&) {
+        report = QStringLiteral("The game history could not keep this game.");
+    }
+    actCopyResult->setEnabled(!history_->ResultLine().isEmpty());
+    if (!report.isEmpty()) {
+        tmrStat->stop();
+        ui->lblStatus->setText(report);
+    }
+}
+
+void TfrmTarnwick::actCopyResultClick()
+{
+    if (history_->ResultLine().isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(history_->ResultLine());
+    ui->lblStatus->setText(QStringLiteral("Result copied"));
+    tmrStat->start();
+}
+
+const tarnwick::Solver& TfrmTarnwick::GridSolver()
+{
+    if (!solver_)
+        solver_ = std::make_unique<tarnwick::Solver>(Words());
+    return *solver_;
 }
 
 QString TfrmTarnwick::AskName(const QString& initial)
@@ -607,6 +694,26 @@ void TfrmTarnwick::ShowGridWords()
     dialog.placeBeside(this, ui->sgLetterGrid);  // the grid and its paths stay in sight
     dialog.exec();
     ui->sgLetterGrid->setPath({});
+}
+
+void TfrmTarnwick::ShowStatistics()
+{
+    const std::vector<history::GameRecord> games = history_->store().Games();
+    const stats::OpenReview review = [this](const history::GameRecord& game) { ShowPastGame(game); };
+    const QStringList modules = services_.statisticsModules.isEmpty() ? stats::ModulePaths()
+                                                                       : services_.statisticsModules;
+    ShowDialogPaused([&] { return stats::MakeStatisticsWindow(games, review, this, modules); });
+}
+
+// A past layout's paths cannot be drawn on the grid now shown: its review shows none.
+void TfrmTarnwick::ShowPastGame(const history::GameRecord& game)
+{
+    QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    TfrmGridWords dialog(GridSolver().SolvePlayed(stats::PlayedFrom(game)), owner);
+    if (game.ended.isValid())
+        dialog.setWindowTitle(QStringLiteral("Words of the Game of %1")
+                                  .arg(game.ended.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+    dialog.exec();
 }
 
 void TfrmTarnwick::PlayCue(Cue cue)

@@ -2,6 +2,7 @@
 
 #include "dictionary.h"
 #include "game.h"
+#include "gamerecord.h"
 #include "solver.h"
 #include "soundcues.h"
 
@@ -20,6 +21,10 @@ class QTimer;
 namespace Ui {
 class TfrmTarnwick;
 }
+namespace history {
+class HistoryRecorder;
+class HistoryStore;
+}  // namespace history
 
 /// The main window. It owns the game and the word list; each handler reads
 /// its controls, asks the game, and writes the controls back.
@@ -32,6 +37,9 @@ public:
         QString wordList = QStringLiteral(":/WORDLIST");
         SoundCues* sounds = nullptr;           ///< null: the speakers
         HighscoreStore* highscores = nullptr;  ///< null: the file beside the executable
+        history::HistoryStore* history = nullptr;  ///< null: the per-user file, opened at the first game kept
+        /// Where the Statistics window's module is looked for; empty: beside the game, then where installed.
+        QStringList statisticsModules = {};
     };
 
     TfrmTarnwick();
@@ -73,9 +81,14 @@ private:
     void tmrStatTimer();
     void Button3Click();
     void Button2Click();
+    void actTodaysGridClick();
+    void actCopyResultClick();
 
     void SubmitWord();
     void EndGame();
+    void StartedGame(const QDate& day);
+    void KeepInHistory(const QString& name, const QDateTime& ended);
+    const tarnwick::Solver& GridSolver();
     QString AskName(const QString& initial);
     void ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create);
     void PlayCue(Cue cue);
@@ -87,6 +100,8 @@ private:
     void AppendToWord(const QString& letter);
     void RefuseLetter(QChar letter);
     void ShowGridWords();
+    void ShowStatistics();
+    void ShowPastGame(const history::GameRecord& game);
     void UpdateGridWordsAction();
     const tarnwick::Dictionary& Words();
 
@@ -95,6 +110,9 @@ private:
     QTimer* tmrStat;
     FormStorage* sysStor;
     QAction* actGridWords;
+    QAction* actStatistics;
+    QAction* actTodaysGrid;
+    QAction* actCopyResult;
 
     std::unique_ptr<SoundCues> ownSounds_;
     std::unique_ptr<HighscoreStore> ownHighscores_;
@@ -103,6 +121,7 @@ private:
     bool clockRed_ = false;
     bool closingOnRequest_ = false;  // no dialog waits for the player any more
     std::unique_ptr<tarnwick::Solver> solver_;  // built the first time the grid's words are shown
+    std::unique_ptr<history::HistoryRecorder> history_;
 
     // The game state.
     tarnwick::Dictionary Dictionary;

@@ -19,6 +19,10 @@ done
 compgen -G "$root/usr/lib*/games/tarnwick/tarnwick-speakers.so" >/dev/null \
     || compgen -G "$root/usr/lib/*/games/tarnwick/tarnwick-speakers.so" >/dev/null \
     || { echo "missing: the cue player module"; exit 1; }
+# The Statistics window, beside it.
+compgen -G "$root/usr/lib*/games/tarnwick/tarnwick-stats.so" >/dev/null \
+    || compgen -G "$root/usr/lib/*/games/tarnwick/tarnwick-stats.so" >/dev/null \
+    || { echo "missing: the Statistics module"; exit 1; }
 
 desktop=$root/usr/share/applications/$id.desktop
 desktop-file-validate "$desktop"

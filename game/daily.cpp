@@ -1,0 +1,51 @@
+#include "daily.h"
+
+#include "grid.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace tarnwick {
+
+std::uint64_t UniformBelow(SplitMix64& random, std::uint64_t n)
+{
+    // 2^64 mod n: the draws from 2^64 minus it on fall into a block of n that is cut short.
+    const std::uint64_t excess = (std::numeric_limits<std::uint64_t>::max() % n + 1) % n;
+    for (;;) {
+        const std::uint64_t value = random.Next();
+        if (excess == 0 || value < std::uint64_t(0) - excess)
+            return value % n;
+    }
+}
+
+std::string DailyLetters(Date date)
+{
+    SplitMix64 random(static_cast<std::uint64_t>(DaysSinceEpoch(date)));
+    std::string letters;
+    letters.reserve(kCellCount);
+    for (int cell = 0; cell < kCellCount; ++cell)
+        letters.push_back(static_cast<char>('A' + UniformBelow(random, 26)));
+    return letters;
+}
+
+std::string DailyResultLine(Date date, int score, int words, std::string_view longestWord, int bestScore,
+                            bool practice)
+{
+    char day[32];
+    std::snprintf(day, sizeof day, "%04d-%02d-%02d", date.year, date.month, date.day);
+    std::string line = "Tarnwick " + std::string(day) + (practice ? " practice" : "") + ": "
+        + std::to_string(score) + (score == 1 ? " point, " : " points, ") + std::to_string(words)
+        + (words == 1 ? " word" : " words");
+    if (words > 0 && !longestWord.empty())
+        line += ", longest " + std::string(longestWord);
+    if (bestScore > 0) {
+        const long long share = score >= bestScore
+            ? 100
+            : std::min<long long>(99, (200LL * score + bestScore) / (2LL * bestScore));
+        line += " (" + std::to_string(share) + "% of " + std::to_string(bestScore) + ")";
+    }
+    return line;
+}
+
+}  // namespace tarnwick

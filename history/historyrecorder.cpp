@@ -1,0 +1,80 @@
+#include "historyrecorder.h"
+
+#include "daily.h"
+#include "game.h"
+#include "historystore.h"
+#include "solver.h"
+
+namespace history {
+
+HistoryRecorder::HistoryRecorder(HistoryStore* store)
+    : store_(store)
+{
+}
+
+HistoryRecorder::~HistoryRecorder() = default;
+
+HistoryStore& HistoryRecorder::store()
+{
+    if (!store_) {
+        ownStore_ = std::make_unique<HistoryStore>();
+        store_ = ownStore_.get();
+    }
+    return *store_;
+}
+
+void HistoryRecorder::Started(const QDateTime& now, bool timed, const QDate& day)
+{
+    running_ = true;
+    timed_ = timed;
+    started_ = now.toUTC();
+    day_ = day;
+}
+
+void HistoryRecorder::ClockStood()
+{
+    if (running_)
+        timed_ = false;
+}
+
+QString HistoryRecorder::Finished(const tarnwick::Game& game, const QString& name, const tarnwick::Solver& solver,
+                                  const QDateTime& now)
+{
+    if (!running_)
+        return {};
+    running_ = false;
+
+    GameRecord record;
+    record.started = started_;
+    record.ended = now.toUTC();
+    record.timed = timed_;
+    record.score = game.Score();
+    record.name = name;
+    for (const std::string& word : game.FoundWords())
+        record.words.push_back({QString::fromStdString(word), tarnwick::WordPoints(word.size())});
+    record.longestWord = QString::fromStdString(game.LongestWord());
+    // The layouts shown while the clock ran: the game has just ended, so all it has shown.
+    for (const std::string& layout : game.Arrangements())
+        record.layouts.push_back(QString::fromStdString(layout));
+    record.bestScore =
+        solver.SolvePlayed({game.Arrangements(), game.LetterPool(), game.FoundWords(), game.Cells()}).maxScore;
+    if (day_.isValid()) {
+        record.day = day_;
+        record.daily = GameRecord::Daily::Result;
+        record.dailyGenerator = tarnwick::kDailyGeneratorVersion;
+    }
+
+    const bool kept = store().Record(record);
+    if (day_.isValid()) {
+        // A game the history could not take yet is judged by what this window has seen.
+        const bool practice = kept ? record.daily == GameRecord::Daily::Practice : resultKeptOn_ == day_;
+        if (!practice)
+            resultKeptOn_ = day_;
+        resultLine_ = QString::fromStdString(tarnwick::DailyResultLine(
+            {day_.year(), day_.month(), day_.day()}, record.score, int(record.words.size()),
+            record.longestWord.toStdString(), record.bestScore, practice));
+    }
+    return store().TakeReport();
+}
+
+}  // namespace history

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "gamerecord.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+namespace tarnwick {
+class Game;
+class Solver;
+}  // namespace tarnwick
+
+namespace history {
+
+class HistoryStore;
+
+/// Follows the games of one window and keeps each finished one in the
+/// history, after the high-score table has it. Only games that were started
+/// count: a Stop with no game running is none, and a game is kept once.
+class HistoryRecorder {
+public:
+    /// @param store the history; null: the per-user file, opened at the first game kept.
+    explicit HistoryRecorder(HistoryStore* store = nullptr);
+    ~HistoryRecorder();
+    HistoryRecorder(const HistoryRecorder&) = delete;
+    HistoryRecorder& operator=(const HistoryRecorder&) = delete;
+
+    /// A game starts: on the grid of @p day, or a generated one when @p day is null.
+    void Started(const QDateTime& now, bool timed, const QDate& day = {});
+    /// The clock stood still during the game (Timed unchecked): it is not a timed game.
+    void ClockStood();
+    [[nodiscard]] bool Running() const { return running_; }
+
+    /// Keeps the game that just ended, once.
+    /// @return for the player what went wrong, the first time each kind of trouble does; else empty.
+    QString Finished(const tarnwick::Game& game, const QString& name, const tarnwick::Solver& solver,
+                     const QDateTime& now);
+
+    /// The line to share for the last game finished on a day's grid; empty before one.
+    [[nodiscard]] const QString& ResultLine() const { return resultLine_; }
+
+    HistoryStore& store();
+
+private:
+    HistoryStore* store_;
+    std::unique_ptr<HistoryStore> ownStore_;
+    bool running_ = false;
+    bool timed_ = true;
+    QDateTime started_;
+    QDate day_;
+    QDate resultKeptOn_;  // a day whose result this window has played, should the history not say
+    QString resultLine_;
+};
+
+}  // namespace history

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "gamerecord.h"
+
+#include <QDate>
+#include <QSet>
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+#include <vector>
+
+class QSqlError;
+
+namespace history {
+
+/// Every finished game of this player, in an SQLite file of its own beside
+/// the high-score journal. The only code that speaks SQL.
+///
+/// The file is opened at the first record or read, never before. Trouble
+/// never reaches play: a file another program holds (for longer than a short
+/// wait), one that is damaged, read-only, on a full disk, or written by a newer
+/// Tarnwick only means the game is not kept. A damaged file is renamed aside
+/// to "<file>.bad" (".bad.2" ... when that is taken) with its journal, and a
+/// new history begins; a newer one is left as it is and never written. Games
+/// that could not be kept wait in memory and go in with the next that can.
+/// Each kind of trouble is told once (see TakeReport).
+class HistoryStore {
+public:
+    /// Raised by each change of the tables; a file of a later version is never written.
+    static constexpr int kSchemaVersion = 1;
+    /// How long a write waits for another program's transaction.
+    static constexpr int kBusyWaitMs = 200;
+
+    /// "tarnwick.history" in the per-user application data folder, beside the
+    /// high-score journal.
+    static QString PerUserFile();
+
+    /// @param path the database; @param readOnly open it for reading only (a
+    ///        window that only shows the history), so it is never created,
+    ///        migrated or set aside.
+    explicit HistoryStore(QString path = PerUserFile(), bool readOnly = false, int busyWaitMs = kBusyWaitMs);
+    ~HistoryStore();
+    HistoryStore(const HistoryStore&) = delete;
+    HistoryStore& operator=(const HistoryStore&) = delete;
+
+    [[nodiscard]] QString path() const { return path_; }
+
+    /// Keeps @p game in one transaction, with the games that wait from before.
+    /// A game with a valid day is on that day's grid: it becomes the day's
+    /// Result when the history holds none yet, otherwise Practice; @p game's
+    /// daily and id say what became of it.
+    /// @return whether the history now holds it (false: it waits in memory).
+    bool Record(GameRecord& game);
+
+    /// Every game kept, whole, oldest first (by end, then by id); empty when
+    /// the history cannot be read or is a newer Tarnwick's.
+    [[nodiscard]] std::vector<GameRecord> Games();
+    /// The day's result game, if the history holds one.
+    [[nodiscard]] std::optional<GameRecord> DayResult(const QDate& day);
+    /// The days that have a result, oldest first.
+    [[nodiscard]] std::vector<QDate> ResultDays();
+    /// The run of consecutive days with a result that ends on @p today, or
+    /// on the day before when today has none yet; 0 without one.
+    [[nodiscard]] int Streak(const QDate& today);
+    /// The same, over days given (in any order, repeats allowed).
+    static int StreakOf(std::vector<QDate> resultDays, const QDate& today);
+
+    /// Games recorded but not in the history yet.
+    [[nodiscard]] int waiting() const { return int(waiting_.size()); }
+
+    /// What went wrong for the player, the first time each kind of trouble
+    /// turns up, then empty until another kind does; cleared when taken.
+    QString TakeReport();
+    /// The last trouble met, told or not; empty after a success.
+    [[nodiscard]] QString lastProblem() const { return lastProblem_; }
+
+private:
+    enum class Trouble { None, Busy, Damaged, ReadOnly, Full, Newer, Unopened, Failed };
+
+    bool Open();
+    void Close();
+    bool Migrate(int from);
+    bool Write(GameRecord& game);
+    bool Fail(Trouble trouble, const QString& detail);
+    Trouble Classify(const QSqlError& error) const;
+    bool SetAside();
+    /// The games @p where (a clause of this file's own, values bound) picks, whole.
+    std::vector<GameRecord> Load(const QString& where, const QVariantList& values);
+
+    QString path_;
+    bool readOnly_;
+    int busyWaitMs_;
+    QString connection_;
+    bool open_ = false;
+    bool newer_ = false;  // a later Tarnwick's file: never written
+    bool damagedNow_ = false;  // the last write found the file damaged
+    std::vector<GameRecord> waiting_;
+    QSet<int> told_;
+    QString report_;
+    QString lastProblem_;
+};
+
+}  // namespace history

@@ -1,0 +1,14 @@
+// The Statistics window and the charts it draws, as a module the game loads
+// only when the window is asked for.
+#include "uStatistics.h"
+
+#include <type_traits>
+
+extern "C" Q_DECL_EXPORT QDialog* tarnwick_make_statistics(const std::vector<history::GameRecord>* games,
+                                                           const stats::OpenReview* review, QWidget* owner)
+{
+    return new TfrmStatistics(games ? *games : std::vector<history::GameRecord>{},
+                              review ? *review : stats::OpenReview{}, owner);
+}
+
+static_assert(std::is_same_v<decltype(&tarnwick_make_statistics), stats::MakeWindow>);

@@ -1,0 +1,66 @@
+#include "statisticsloader.h"
+
+#include "grid.h"
+#include "solver.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLibrary>
+#include <QMessageBox>
+
+namespace stats {
+
+QStringList ModulePaths()
+{
+    const QString file = QStringLiteral(TARNWICK_STATS_FILE);
+    QStringList paths{QCoreApplication::applicationDirPath() + u'/' + file,
+                      QStringLiteral(TARNWICK_MODULE_DIR) + u'/' + file};
+    // A package built for another prefix than it was configured with keeps the
+    // module beside its program's folder, as the sound module.
+    const QString besidePrefix =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../" TARNWICK_MODULE_SUBDIR "/") + file;
+    if (!paths.contains(besidePrefix))
+        paths << besidePrefix;
+    return paths;
+}
+
+std::unique_ptr<QDialog> MakeStatisticsWindow(const std::vector<history::GameRecord>& games,
+                                              const OpenReview& review, QWidget* owner, const QStringList& modules)
+{
+    for (const QString& path : modules) {
+        QLibrary module(path);
+        if (!module.load())
+            continue;
+        if (const auto make = reinterpret_cast<MakeWindow>(module.resolve(kMakeWindowSymbol)))
+            return std::unique_ptr<QDialog>(make(&games, &review, owner));
+        module.unload();  // not ours
+    }
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Warning, QStringLiteral("Tarnwick"),
+        QStringLiteral("The Statistics window cannot be opened: its part of the game, %1, is missing.\n\n"
+                       "Reinstalling Tarnwick brings it back.")
+            .arg(QStringLiteral(TARNWICK_STATS_FILE)),
+        QMessageBox::Ok, owner);
+    box->setObjectName(QStringLiteral("msgNoStatistics"));
+    box->setTextFormat(Qt::PlainText);
+    box->setDetailedText(QStringLiteral("Looked for:\n") + modules.join(u'\n'));
+    return box;
+}
+
+tarnwick::PlayedGame PlayedFrom(const history::GameRecord& game)
+{
+    tarnwick::PlayedGame played;
+    for (const QString& layout : game.layouts) {
+        if (layout.size() == tarnwick::kCellCount)
+            played.layouts.push_back(layout.toUpper().toLatin1().toStdString());
+    }
+    for (const history::GameRecord::Word& w : game.words)
+        played.found.push_back(w.word.toUpper().toLatin1().toStdString());
+    if (!played.layouts.empty()) {
+        played.letterPool = played.layouts.front();
+        played.shown = played.layouts.back();
+    }
+    return played;
+}
+
+}  // namespace stats

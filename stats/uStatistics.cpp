@@ -1,0 +1,258 @@
+#include "uStatistics.h"
+
+#include "ui_uStatistics.h"
+
+#include <QBarCategoryAxis>
+#include <QHorizontalBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QKeyEvent>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QScreen>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The top of a value axis for values up to @p top: a round number a little above it.
+int AxisTop(int top)
+{
+    if (top <= 0)
+        return 10;
+    const int width = stats::BucketWidth(top);
+    return (top / width + 1) * width;
+}
+
+}  // namespace
+
+TfrmStatistics::TfrmStatistics(std::vector<history::GameRecord> games, stats::OpenReview review, QWidget* owner)
+    : QDialog(owner)
+    , ui(std::make_unique<Ui::TfrmStatistics>())
+    , games_(std::move(games))
+    , review_(std::move(review))
+{
+    setObjectName(QStringLiteral("frmStatistics"));
+    ui->setupUi(this);
+    connect(ui->buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(ui->lvGames, &QTreeWidget::itemDoubleClicked, this, &TfrmStatistics::lvGamesActivate);
+    // Enter opens the chosen game; the list would pass it on to the dialog's default button too.
+    ui->lvGames->installEventFilter(this);
+    FormCreate();
+}
+
+TfrmStatistics::~TfrmStatistics() = default;
+
+void TfrmStatistics::FormCreate()
+{
+    const stats::Figures figures = stats::Compute(games_, QDate::currentDate());
+    if (figures.games == 0) {
+        ui->lblNoGames->setText(stats::NoGamesText());
+        ui->stkPages->setCurrentWidget(ui->pgNoGames);
+        ui->stkPages->removeWidget(ui->pgFigures);  // so the window is only as large as its message
+        ui->buttons->button(QDialogButtonBox::Close)->setFocus();
+        adjustSize();
+        return;
+    }
+    ui->stkPages->setCurrentWidget(ui->pgFigures);
+    ShowFigures(figures);
+    BuildScoreChart(figures);
+    BuildHistogram(figures);
+    ApplyTheme();
+    ListGames();
+    ui->lvGames->setFocus();
+    FitScreen();
+}
+
+void TfrmStatistics::FitScreen()
+{
+    // The design's size where the screen has room; a smaller screen gets all it has, and the figures scroll.
+    if (const QScreen* where = parentWidget() ? parentWidget()->screen() : screen()) {
+        const QSize room = where->availableGeometry().size() * 9 / 10;
+        resize(size().boundedTo(room));
+    }
+}
+
+void TfrmStatistics::ShowFigures(const stats::Figures& figures)
+{
+    const std::vector<std::pair<QString, QString>> rows = stats::FigureRows(figures);
+    QLabel* const values[] = {ui->lblGamesPlayed,  ui->lblAverageScore, ui->lblBestScore,
+                              ui->lblBestWord,     ui->lblWordsPerGame, ui->lblShareOfBest,
+                              ui->lblTodaysGrid,   ui->lblStreak};
+    for (std::size_t i = 0; i < rows.size() && i < std::size(values); ++i)
+        values[i]->setText(rows[i].second);
+    ui->lblShareOfBestCaption->setToolTip(
+        QStringLiteral("All your scores against all the best scores their grids allowed"));
+    ui->lblShareOfBest->setToolTip(ui->lblShareOfBestCaption->toolTip());
+    ui->lblStreakCaption->setToolTip(QStringLiteral("Days in a row with a result on the day's grid (Ctrl+D)"));
+    ui->lblStreak->setToolTip(ui->lblStreakCaption->toolTip());
+}
+
+void TfrmStatistics::BuildScoreChart(const stats::Figures& figures)
+{
+    const int count = int(figures.recentScores.size());
+    auto* scores = new QLineSeries;
+    scores->setName(QStringLiteral("Score"));
+    for (int i = 0; i < count; ++i)
+        scores->append(i + 1, figures.recentScores[std::size_t(i)]);
+    scores->setPointsVisible(true);
+    auto* average = new QLineSeries;
+    average->setName(QStringLiteral("Average of all games"));
+    average->append(1, figures.averageScore);
+    average->append(std::max(count, 2), figures.averageScore);
+
+    scoreChart_ = new QChart;
+    scoreChart_->setTitle(count == 1 ? QStringLiteral("Score of the last game")
+                                     : QStringLiteral("Scores of the last %1 games").arg(count));
+    scoreChart_->addSeries(scores);
+    scoreChart_->addSeries(average);
+    auto* games = new QValueAxis;
+    games->setRange(1, std::max(count, 2));
+    games->setLabelFormat(QStringLiteral("%d"));
+    games->setTickType(QValueAxis::TicksDynamic);
+    games->setTickAnchor(count <= 10 ? 1 : 0);
+    games->setTickInterval(count <= 10 ? 1 : 5);
+    games->setTitleText(QStringLiteral("Game, oldest to newest"));
+    auto* points = new QValueAxis;
+    const int highest = std::max(*std::max_element(figures.recentScores.begin(), figures.recentScores.end()),
+                                 int(std::ceil(figures.averageScore)));
+    points->setRange(0, AxisTop(highest));
+    points->setTickType(QValueAxis::TicksDynamic);
+    points->setTickAnchor(0);
+    points->setTickInterval(stats::BucketWidth(std::max(highest, 0)));
+    points->setLabelFormat(QStringLiteral("%d"));
+    points->setTitleText(QStringLiteral("Score"));
+    scoreChart_->addAxis(games, Qt::AlignBottom);
+    scoreChart_->addAxis(points, Qt::AlignLeft);
+    for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(scores), static_cast<QAbstractSeries*>(average)}) {
+        series->attachAxis(games);
+        series->attachAxis(points);
+    }
+    games->setTruncateLabels(false);
+    points->setTruncateLabels(false);
+    scoreChart_->legend()->setAlignment(Qt::AlignBottom);
+    ui->chtScores->setChart(scoreChart_);
+    ui->chtScores->setRenderHint(QPainter::Antialiasing);
+    ui->chtScores->setAccessibleName(scoreChart_->title());
+    ui->chtScores->setAccessibleDescription(stats::TrendText(figures));
+}
+
+void TfrmStatistics::BuildHistogram(const stats::Figures& figures)
+{
+    auto* games = new QBarSet(QStringLiteral("Games"));
+    QStringList labels;
+    int most = 0;
+    for (const stats::ScoreBucket& bucket : figures.histogram) {
+        *games << bucket.games;
+        labels << stats::BucketLabel(bucket);
+        most = std::max(most, bucket.games);
+    }
+    // Lying down, so each range's label reads across, however many there are.
+    auto* series = new QHorizontalBarSeries;
+    series->append(games);
+    series->setBarWidth(0.9);
+
+    histogramChart_ = new QChart;
+    histogramChart_->setTitle(QStringLiteral("Games by score"));
+    histogramChart_->addSeries(series);
+    auto* buckets = new QBarCategoryAxis;
+    buckets->append(labels);
+    buckets->setTitleText(QStringLiteral("Score"));
+    auto* count = new QValueAxis;
+    count->setLabelFormat(QStringLiteral("%d"));
+    count->setTitleText(QStringLiteral("Games"));
+    if (most < 10) {
+        count->setRange(0, most + 1);
+        count->setTickType(QValueAxis::TicksDynamic);
+        count->setTickAnchor(0);
+        count->setTickInterval(most < 5 ? 1 : 2);
+    } else {
+        count->setRange(0, AxisTop(most));
+    }
+    histogramChart_->addAxis(buckets, Qt::AlignLeft);
+    histogramChart_->addAxis(count, Qt::AlignBottom);
+    series->attachAxis(buckets);
+    series->attachAxis(count);
+    buckets->setTruncateLabels(false);
+    count->setTruncateLabels(false);
+    histogramChart_->legend()->hide();
+    ui->chtHistogram->setChart(histogramChart_);
+    ui->chtHistogram->setRenderHint(QPainter::Antialiasing);
+    ui->chtHistogram->setAccessibleName(histogramChart_->title());
+    ui->chtHistogram->setAccessibleDescription(stats::HistogramText(figures));
+}
+
+void TfrmStatistics::ListGames()
+{
+    QList<QTreeWidgetItem*> items;
+    for (const std::size_t index : stats::NewestFirst(games_)) {
+        const history::GameRecord& game = games_[index];
+        auto* item = new QTreeWidgetItem(
+            {game.ended.isValid() ? game.ended.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                  : QStringLiteral("unknown"),
+             QString::number(game.score), QString::number(game.words.size()), game.longestWord,
+             game.timed ? QStringLiteral("timed") : QStringLiteral("untimed")});
+        item->setData(0, Qt::UserRole, qulonglong(index));
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        items.append(item);
+    }
+    ui->lvGames->addTopLevelItems(items);
+    for (int column = 0; column < ui->lvGames->columnCount(); ++column)
+        ui->lvGames->resizeColumnToContents(column);
+    if (!items.isEmpty())
+        ui->lvGames->setCurrentItem(items.front());
+}
+
+void TfrmStatistics::ApplyTheme()
+{
+    dark_ = palette().color(QPalette::Window).lightness() < 128;
+    for (QChart* chart : {scoreChart_, histogramChart_}) {
+        if (!chart)
+            continue;
+        chart->setTheme(dark_ ? QChart::ChartThemeDark : QChart::ChartThemeLight);
+        chart->setBackgroundBrush(palette().color(QPalette::Window));
+        chart->setBackgroundRoundness(0);
+    }
+    ui->chtScores->setBackgroundBrush(palette().color(QPalette::Window));
+    ui->chtHistogram->setBackgroundBrush(palette().color(QPalette::Window));
+    // The theme gives every series its own colour; the average is told apart by its dashes too.
+    if (scoreChart_ && scoreChart_->series().size() == 2) {
+        auto* average = static_cast<QLineSeries*>(scoreChart_->series().at(1));
+        QPen pen = average->pen();
+        pen.setStyle(Qt::DashLine);
+        average->setPen(pen);
+    }
+}
+
+void TfrmStatistics::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        ApplyTheme();
+}
+
+bool TfrmStatistics::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->lvGames && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            lvGamesActivate(ui->lvGames->currentItem());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmStatistics::lvGamesActivate(QTreeWidgetItem* item)
+{
+    if (!item || !review_)
+        return;
+    const auto index = std::size_t(item->data(0, Qt::UserRole).toULongLong());
+    if (index < games_.size())
+        review_(games_[index]);
+}

@@ -1,0 +1,272 @@
+#include "historytrouble.h"
+
+#include "historystore.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using history::GameRecord;
+using history::HistoryStore;
+
+Q_DECLARE_METATYPE(GameRecord::Daily)
+
+namespace {
+
+GameRecord SomeGame(int score = 140, const QDate& day = {})
+{
+    GameRecord game;
+    game.started = QDateTime(QDate(2026, 12, 16), QTime(9, 30, 0, 125), Qt::UTC);
+    game.ended = game.started.addSecs(300);
+    game.score = score;
+    game.name = QStringLiteral("Ann O'Brien; DROP TABLE games; --");
+    game.words = {{QStringLiteral("CAT"), 30}, {QStringLiteral("CATS"), 60}, {QStringLiteral("ACT"), 30},
+                  {QStringLiteral("TACT"), 60}};
+    game.longestWord = QStringLiteral("CATS");
+    game.layouts = {QString(121, u'A'), QString(121, u'B')};
+    game.bestScore = 46930;
+    game.day = day;
+    if (day.isValid())
+        game.dailyGenerator = 1;
+    return game;
+}
+
+void CompareGames(const GameRecord& got, const GameRecord& want)
+{
+    QCOMPARE(got.id, want.id);
+    QCOMPARE(got.started, want.started);
+    QCOMPARE(got.ended, want.ended);
+    QCOMPARE(got.timed, want.timed);
+    QCOMPARE(got.score, want.score);
+    QCOMPARE(got.name, want.name);
+    QCOMPARE(got.words.size(), want.words.size());
+    for (std::size_t i = 0; i < want.words.size(); ++i) {
+        QCOMPARE(got.words[i].word, want.words[i].word);
+        QCOMPARE(got.words[i].points, want.words[i].points);
+    }
+    QCOMPARE(got.longestWord, want.longestWord);
+    QCOMPARE(got.layouts, want.layouts);
+    QCOMPARE(got.bestScore, want.bestScore);
+    QCOMPARE(got.daily, want.daily);
+    QCOMPARE(got.day, want.day);
+    QCOMPARE(got.dailyGenerator, want.dailyGenerator);
+}
+
+}  // namespace
+
+class TestHistory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // The file sits beside the high-score journal, and only a record or a read makes it.
+    void perUserFileBesideTheJournal()
+    {
+        const QString file = HistoryStore::PerUserFile();
+        QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("tarnwick.history"));
+        QCOMPARE(QFileInfo(file).absolutePath(),
+                 QFileInfo(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).absoluteFilePath());
+        QFile::remove(file);
+        {
+            HistoryStore store;
+            QCOMPARE(store.path(), file);
+        }
+        QVERIFY(!QFileInfo::exists(file));
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<bool>("daily");
+        QTest::addColumn<bool>("timed");
+        QTest::newRow("a generated timed game") << false << true;
+        QTest::newRow("an untimed game on the day's grid") << true << false;
+    }
+    void roundTrip()
+    {
+        QFETCH(bool, daily);
+        QFETCH(bool, timed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sub/tarnwick.history"));
+        GameRecord game = SomeGame(210, daily ? QDate(2026, 12, 16) : QDate());
+        game.timed = timed;
+        GameRecord empty = SomeGame(0);
+        empty.words.clear();
+        empty.longestWord.clear();
+        empty.ended = game.ended.addSecs(60);
+        {
+            HistoryStore store(path);
+            QVERIFY(store.Record(game));
+            QVERIFY(store.Record(empty));
+            QVERIFY(game.id > 0);
+            QCOMPARE(game.daily, daily ? GameRecord::Daily::Result : GameRecord::Daily::No);
+            QCOMPARE(store.TakeReport(), QString());
+        }
+        HistoryStore reader(path, true);
+        const std::vector<GameRecord> games = reader.Games();
+        QCOMPARE(games.size(), std::size_t(2));
+        CompareGames(games[0], game);
+        CompareGames(games[1], empty);
+    }
+
+    void schemaIsVersionedWalWithForeignKeys()
+    {
+        QTemporaryDir dir;
+        HistoryTrouble file(dir, QStringLiteral("none"), SomeGame());
+        QVERIFY(file.seeded);
+        QCOMPARE(file.Raw(QStringLiteral("PRAGMA user_version")).toInt(), HistoryStore::kSchemaVersion);
+        QCOMPARE(file.Raw(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        // A word of no game is refused once foreign keys are on, as the store has them.
+        QCOMPARE(file.Raw(QStringLiteral("SELECT count(*) FROM words")).toInt(), 4);
+        QCOMPARE(file.Raw(QStringLiteral("SELECT count(*) FROM pragma_foreign_key_list('words')")).toInt(), 1);
+    }
+
+    // A file an older Tarnwick made with no tables yet (version 0) is brought up to date, keeping what it holds.
+    void migratesAnOlderFile()
+    {
+        QTemporaryDir dir;
+        HistoryTrouble file(dir, QStringLiteral("none"), SomeGame());
+        file.Raw(QStringLiteral("CREATE TABLE notes (text TEXT)"));
+        file.Raw(QStringLiteral("PRAGMA user_version = 0"));
+        file.Raw(QStringLiteral("DROP TABLE layouts"));
+        file.Raw(QStringLiteral("DROP TABLE words"));
+        file.Raw(QStringLiteral("DROP TABLE games"));
+        HistoryStore store(file.path);
+        GameRecord game = SomeGame();
+        QVERIFY(store.Record(game));
+        QCOMPARE(store.Games().size(), std::size_t(1));
+        QCOMPARE(file.Raw(QStringLiteral("PRAGMA user_version")).toInt(), HistoryStore::kSchemaVersion);
+        QCOMPARE(file.Raw(QStringLiteral("SELECT count(*) FROM notes")).toInt(), 0);
+    }
+
+    void dayResultThenPractice()
+    {
+        QTemporaryDir dir;
+        HistoryStore store(dir.filePath(QStringLiteral("tarnwick.history")));
+        const QDate day(2026, 12, 16);
+        GameRecord generated = SomeGame(500);
+        GameRecord first = SomeGame(100, day);
+        GameRecord second = SomeGame(900, day);
+        GameRecord nextDay = SomeGame(50, day.addDays(1));
+        QVERIFY(store.Record(generated));
+        QVERIFY(store.Record(first));
+        QVERIFY(store.Record(second));
+        QVERIFY(store.Record(nextDay));
+        QCOMPARE(generated.daily, GameRecord::Daily::No);
+        QCOMPARE(first.daily, GameRecord::Daily::Result);
+        QCOMPARE(second.daily, GameRecord::Daily::Practice);  // a better score later is still practice
+        QCOMPARE(nextDay.daily, GameRecord::Daily::Result);
+        const std::optional<GameRecord> result = store.DayResult(day);
+        QVERIFY(result);
+        QCOMPARE(result->id, first.id);
+        QCOMPARE(result->score, 100);
+        QVERIFY(!store.DayResult(day.addDays(-1)));
+        QCOMPARE(store.ResultDays(), (std::vector<QDate>{day, day.addDays(1)}));
+    }
+
+    void streak_data()
+    {
+        QTest::addColumn<QList<int>>("resultDays");  // days after 2026-12-01
+        QTest::addColumn<int>("today");
+        QTest::addColumn<int>("streak");
+        QTest::newRow("none") << QList<int>{} << 10 << 0;
+        QTest::newRow("today only") << QList<int>{10} << 10 << 1;
+        QTest::newRow("ending today") << QList<int>{7, 8, 9, 10} << 10 << 4;
+        QTest::newRow("ending yesterday, today not played yet") << QList<int>{7, 8, 9} << 10 << 3;
+        QTest::newRow("broken the day before yesterday") << QList<int>{6, 7, 8} << 10 << 0;
+        QTest::newRow("a gap counts only the run after it") << QList<int>{2, 3, 5, 6, 7} << 7 << 3;
+        QTest::newRow("across the month's end") << QList<int>{29, 30, 31, 32} << 32 << 4;
+        QTest::newRow("repeats and disorder") << QList<int>{10, 8, 9, 9} << 10 << 3;
+        QTest::newRow("days ahead of today are not counted") << QList<int>{9, 10, 12} << 10 << 2;
+    }
+    void streak()
+    {
+        QFETCH(QList<int>, resultDays);
+        QFETCH(int, today);
+        QFETCH(int, streak);
+        const QDate start(2026, 12, 1);
+        std::vector<QDate> days;
+        for (int d : resultDays)
+            days.push_back(start.addDays(d));
+        QCOMPARE(HistoryStore::StreakOf(days, start.addDays(today)), streak);
+
+        // The same through the history, with practice games that must not count.
+        QTemporaryDir dir;
+        HistoryStore store(dir.filePath(QStringLiteral("tarnwick.history")));
+        for (const QDate& day : days) {
+            GameRecord game = SomeGame(10, day);
+            QVERIFY(store.Record(game));
+        }
+        if (!days.empty()) {
+            GameRecord practice = SomeGame(10, days.front());
+            QVERIFY(store.Record(practice));
+        }
+        QCOMPARE(store.Streak(start.addDays(today)),
+                 HistoryStore::StreakOf(store.ResultDays(), start.addDays(today)));
+        QCOMPARE(store.Streak(start.addDays(today)), streak);
+    }
+
+    // Each kind of trouble: the game is not lost to play, it is told once, and the file is handled as its kind asks.
+    void trouble_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const QString& kind : HistoryTrouble::Kinds())
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void trouble()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        HistoryTrouble trouble(dir, kind, SomeGame(10));
+        const QByteArray before = ReadBytes(trouble.path);
+        HistoryStore& store = trouble.store();
+
+        GameRecord game = SomeGame(20);
+        const bool refused = HistoryTrouble::Refuses(kind);
+        QCOMPARE(store.Record(game), !refused);
+        const QString report = store.TakeReport();
+        QVERIFY2(report.startsWith(HistoryTrouble::ReportOf(kind)), qPrintable(report));
+        QVERIFY(!store.lastProblem().isEmpty() || !refused);
+
+        // Told once: the same trouble again says nothing more.
+        GameRecord again = SomeGame(30);
+        QCOMPARE(store.Record(again), !refused);
+        QCOMPARE(store.TakeReport(), QString());
+        QCOMPARE(store.waiting(), refused ? 2 : 0);
+
+        if (kind == u"damaged") {
+            QCOMPARE(ReadBytes(trouble.path + QStringLiteral(".bad")), before);
+            QVERIFY(report.contains(QStringLiteral("tarnwick.history.bad")));
+            QCOMPARE(store.Games().size(), std::size_t(2));
+        }
+        if (kind == u"newer schema") {
+            trouble.End();
+            QCOMPARE(ReadBytes(trouble.path), before);  // never written
+            QCOMPARE(trouble.Raw(QStringLiteral("PRAGMA user_version")).toInt(), HistoryStore::kSchemaVersion + 1);
+            QVERIFY(store.Games().empty());
+        }
+        if (kind == u"locked by another program" || kind == u"full disk") {
+            // Trouble that passes: the games that waited go in with the next.
+            trouble.End();
+            GameRecord later = SomeGame(40);
+            QVERIFY(store.Record(later));
+            QCOMPARE(store.waiting(), 0);
+            QCOMPARE(store.TakeReport(), QString());
+            std::vector<int> scores;
+            for (const GameRecord& kept : store.Games())
+                scores.push_back(kept.score);
+            QCOMPARE(scores, (std::vector<int>{10, 20, 30, 40}));
+        }
+    }
+
+private:
+    static QByteArray ReadBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistory)
+#include "test_history.moc"

@@ -1,0 +1,181 @@
+#include "gridtext.h"
+#include "historystore.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using history::GameRecord;
+
+namespace {
+
+// Two past games; the older one found HOUSE on a grid of Q that holds it.
+std::vector<GameRecord> PastGames()
+{
+    const std::string layout = GridFromRows({"QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQHOUSEQQQQ", "QQQQQQQQQQQ",
+                                             "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                             "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ"});
+    GameRecord older;
+    older.id = 1;
+    older.ended = QDateTime(QDate(2026, 11, 2), QTime(9, 30), Qt::UTC);
+    older.started = older.ended.addSecs(-300);
+    older.score = 100;
+    older.words = {{QStringLiteral("HOUSE"), 100}};
+    older.longestWord = QStringLiteral("HOUSE");
+    older.layouts = {QString::fromStdString(layout)};
+    older.bestScore = 140;
+    GameRecord newer = older;
+    newer.id = 2;
+    newer.ended = older.ended.addDays(1);
+    newer.score = 0;
+    newer.words.clear();
+    newer.longestWord.clear();
+    return {older, newer};
+}
+
+// The game's window with a history of the given games and the Statistics module found where the test says.
+struct GameWithHistory {
+    explicit GameWithHistory(std::vector<GameRecord> games, const QString& module = QStringLiteral(GAME_STATS))
+    {
+        UseSettingsIn(dir.filePath(QStringLiteral("settings")));
+        store = std::make_unique<HighscoreStore>(dir.filePath(QStringLiteral("tarnwick.high")),
+                                                 dir.filePath(QStringLiteral("user/tarnwick.high")));
+        TfrmTarnwick::Services services;
+        services.sounds = &cues;
+        services.highscores = store.get();
+        history = std::make_unique<history::HistoryStore>(dir.filePath(QStringLiteral("tarnwick.history")));
+        for (GameRecord& record : games) {
+            if (!history->Record(record))
+                qWarning("the history did not keep a game");
+        }
+        services.history = history.get();
+        services.statisticsModules = {module};
+        window = std::make_unique<TfrmTarnwick>(services);
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("main window not active");
+    }
+    [[nodiscard]] QTimer* clock() const { return window->findChild<QTimer*>(QStringLiteral("tmrCountDown")); }
+
+    QTemporaryDir dir;
+    RecordingCues cues;
+    std::unique_ptr<HighscoreStore> store;
+    std::unique_ptr<history::HistoryStore> history;
+    std::unique_ptr<TfrmTarnwick> window;
+};
+
+}  // namespace
+
+// The Statistics window as the game opens it: from its module, by F4.
+class TestStatsModule : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetUpWindowTests(); }
+
+    void actionOfTheMainWindow()
+    {
+        GameWithHistory game({});
+        auto* action = game.window->findChild<QAction*>(QStringLiteral("actStatistics"));
+        QVERIFY(action);
+        QCOMPARE(action->text(), QStringLiteral("Statistics\u2026"));
+        QCOMPARE(action->shortcut(), QKeySequence(Qt::Key_F4));
+        QVERIFY(!action->toolTip().isEmpty());
+        QVERIFY(action->isEnabled());
+    }
+
+    // F4 in a running game: the window opens with the history, the clock holds while it is open,
+    // and Enter on a past game opens that game's words.
+    void f4OpensTheHistoryAndAPastGame()
+    {
+        GameWithHistory game(PastGames());
+        QTest::mouseClick(game.window->findChild<QWidget*>(QStringLiteral("btnGenerate")), Qt::LeftButton);
+        QVERIFY(game.clock()->isActive());
+        game.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(game.window.get()));
+
+        QString opened;
+        int listed = -1;
+        bool clockHeld = false;
+        QString reviewTitle;
+        QString reviewSummary;
+        QList<QPoint> pathsShown;
+        WhenModal([&](QWidget* statistics) {
+            opened = statistics->objectName();
+            clockHeld = !game.clock()->isActive();
+            auto* list = statistics->findChild<QTreeWidget*>(QStringLiteral("lvGames"));
+            if (!list) {
+                statistics->close();
+                return;
+            }
+            listed = list->topLevelItemCount();
+            WhenModal([&](QWidget* review) {
+                reviewTitle = review->windowTitle();
+                reviewSummary = review->findChild<QLabel*>(QStringLiteral("lblSummary"))->text();
+                // The grid shows the game now played: the past game's words draw no path on it.
+                auto* words = review->findChild<QTreeWidget*>(QStringLiteral("lvWords"));
+                words->setCurrentItem(words->topLevelItem(0));
+                pathsShown = game.window->findChild<TLetterGrid*>(QStringLiteral("sgLetterGrid"))->path();
+                review->close();
+            });
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Down);  // the older game, second as the newest comes first
+            QTest::keyClick(list, Qt::Key_Return);
+            statistics->close();
+        });
+        QTest::keyClick(game.window.get(), Qt::Key_F4);
+        QCOMPARE(opened, QStringLiteral("frmStatistics"));
+        QCOMPARE(listed, 2);
+        QVERIFY(clockHeld);
+        QVERIFY(game.clock()->isActive());
+        QCOMPARE(reviewTitle, QStringLiteral("Words of the Game of ")
+                                  + PastGames().front().ended.toLocalTime().toString(u"yyyy-MM-dd HH:mm"));
+        QVERIFY2(reviewSummary.startsWith(QStringLiteral("Found 1 of ")), qPrintable(reviewSummary));
+        QVERIFY2(reviewSummary.contains(QStringLiteral(" words, 100 of ")), qPrintable(reviewSummary));
+        QVERIFY(pathsShown.isEmpty());
+    }
+
+    void f4WithNoHistorySaysSo()
+    {
+        GameWithHistory game({});
+        QString message;
+        WhenModal([&](QWidget* statistics) {
+            if (auto* label = statistics->findChild<QLabel*>(QStringLiteral("lblNoGames")); label && label->isVisible())
+                message = label->text();
+            statistics->close();
+        });
+        QTest::keyClick(game.window.get(), Qt::Key_F4);
+        QCOMPARE(message, QStringLiteral("No games yet: finish a game and it will be counted here."));
+    }
+
+    // Without its module the window cannot open: a message says so and the game goes on.
+    void missingModuleIsToldNotFatal()
+    {
+        GameWithHistory game(PastGames(), QStringLiteral("/nonexistent/tarnwick-stats.so"));
+        QTest::mouseClick(game.window->findChild<QWidget*>(QStringLiteral("btnGenerate")), Qt::LeftButton);
+        game.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(game.window.get()));
+        QString shown;
+        QString text;
+        WhenModal([&](QWidget* box) {
+            shown = box->objectName();
+            if (auto* message = qobject_cast<QMessageBox*>(box))
+                text = message->text();
+            box->close();
+        });
+        QTest::keyClick(game.window.get(), Qt::Key_F4);
+        QCOMPARE(shown, QStringLiteral("msgNoStatistics"));
+        QVERIFY2(text.contains(QStringLiteral("tarnwick-stats")), qPrintable(text));
+        QVERIFY(game.clock()->isActive());
+    }
+};
+
+QTEST_MAIN(TestStatsModule)
+#include "test_statsmodule.moc"

@@ -1,0 +1,182 @@
+#include "statistics.h"
+#include "uStatistics.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTreeWidget>
+
+using history::GameRecord;
+
+namespace {
+
+std::vector<GameRecord> ThreeGames()
+{
+    std::vector<GameRecord> games;
+    const QDateTime first(QDate(2026, 11, 1), QTime(12, 0), Qt::UTC);
+    for (int i = 0; i < 3; ++i) {
+        GameRecord game;
+        game.id = 10 + i;
+        game.ended = first.addDays(i);
+        game.started = game.ended.addSecs(-300);
+        game.score = 100 * (i + 1);
+        game.words = {{QStringLiteral("HOUSE"), 100}};
+        game.longestWord = QStringLiteral("HOUSE");
+        game.bestScore = 1000;
+        game.timed = i != 1;
+        games.push_back(game);
+    }
+    return games;
+}
+
+template <class T>
+T* Child(const QWidget& window, const char* name)
+{
+    return window.findChild<T*>(QLatin1String(name));
+}
+
+}  // namespace
+
+// The Statistics window itself, built as the module builds it.
+class TestStatsWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void saysSoWhenThereAreNoGames()
+    {
+        TfrmStatistics window({}, {}, nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Statistics"));
+        auto* message = Child<QLabel>(window, "lblNoGames");
+        QVERIFY(message->isVisible());
+        QCOMPARE(message->text(), QStringLiteral("No games yet: finish a game and it will be counted here."));
+        QVERIFY(!Child<QChartView>(window, "chtScores")->isVisible());
+        QVERIFY(!Child<QTreeWidget>(window, "lvGames")->isVisible());
+        // Escape closes it, as any dialog.
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    }
+
+    void showsTheFigures()
+    {
+        TfrmStatistics window(ThreeGames(), {}, nullptr);
+        window.show();
+        QVERIFY(Child<QStackedWidget>(window, "stkPages")->currentWidget() == Child<QWidget>(window, "pgFigures"));
+        QCOMPARE(Child<QLabel>(window, "lblGamesPlayed")->text(), QStringLiteral("3 (2 timed, 1 untimed)"));
+        QCOMPARE(Child<QLabel>(window, "lblAverageScore")->text(), QStringLiteral("200"));
+        QCOMPARE(Child<QLabel>(window, "lblBestWord")->text(), QStringLiteral("HOUSE, 100 points"));
+        QCOMPARE(Child<QLabel>(window, "lblShareOfBest")->text(), QStringLiteral("20.0%"));
+        auto* list = Child<QTreeWidget>(window, "lvGames");
+        QCOMPARE(list->topLevelItemCount(), 3);
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("300"));  // newest first
+        QCOMPARE(list->topLevelItem(1)->text(4), QStringLiteral("untimed"));
+        QCOMPARE(list->topLevelItem(2)->text(3), QStringLiteral("HOUSE"));
+    }
+
+    // Charts say nothing to assistive technology: each one's figures are its description.
+    void chartsOfferTheirFiguresAsText()
+    {
+        const std::vector<GameRecord> games = ThreeGames();
+        const stats::Figures figures = stats::Compute(games);
+        TfrmStatistics window(games, {}, nullptr);
+        window.show();
+        const struct {
+            const char* name;
+            QString title;
+            QString text;
+        } charts[] = {{"chtScores", QStringLiteral("Scores of the last 3 games"), stats::TrendText(figures)},
+                      {"chtHistogram", QStringLiteral("Games by score"), stats::HistogramText(figures)}};
+        for (const auto& chart : charts) {
+            auto* view = Child<QChartView>(window, chart.name);
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), chart.title);
+            QCOMPARE(accessible->text(QAccessible::Description), chart.text);
+            QCOMPARE(view->chart()->title(), chart.title);
+            QVERIFY(view->focusPolicy() & Qt::TabFocus);
+        }
+        QVERIFY(stats::TrendText(figures).contains(QStringLiteral("100, 200, 300")));
+    }
+
+    // From the list by keyboard: Enter opens the chosen game and leaves the window open.
+    void enterOpensThePastGame()
+    {
+        std::vector<qint64> opened;
+        TfrmStatistics window(ThreeGames(), [&opened](const GameRecord& game) { opened.push_back(game.id); },
+                              nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* list = Child<QTreeWidget>(window, "lvGames");
+        QCOMPARE(QApplication::focusWidget(), list);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(opened, (std::vector<qint64>{12, 11}));
+        QVERIFY(window.isVisible());
+
+        // QTest's double-click comes without the press a real one starts with.
+        const QPoint oldest = list->visualItemRect(list->topLevelItem(2)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, oldest);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, oldest);
+        QCOMPARE(opened, (std::vector<qint64>{12, 11, 10}));
+    }
+
+    // Alt+P reaches the list; Tab goes top to bottom: charts, list, Close.
+    void keyboardOrder()
+    {
+        TfrmStatistics window(ThreeGames(), {}, nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* scores = Child<QChartView>(window, "chtScores");
+        auto* histogram = Child<QChartView>(window, "chtHistogram");
+        auto* list = Child<QTreeWidget>(window, "lvGames");
+        QPushButton* close = Child<QDialogButtonBox>(window, "buttons")->button(QDialogButtonBox::Close);
+        scores->setFocus();
+        QCOMPARE(QApplication::focusWidget(), scores);
+        for (QWidget* next : {static_cast<QWidget*>(histogram), static_cast<QWidget*>(list),
+                              static_cast<QWidget*>(close), static_cast<QWidget*>(scores)}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), list);
+    }
+
+    void chartsFollowThePalette_data()
+    {
+        QTest::addColumn<QColor>("window");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << QColor(239, 239, 239) << false;
+        QTest::newRow("dark") << QColor(45, 45, 48) << true;
+    }
+
+    void chartsFollowThePalette()
+    {
+        QFETCH(QColor, window);
+        QFETCH(bool, dark);
+        TfrmStatistics statistics(ThreeGames(), {}, nullptr);
+        QPalette palette = statistics.palette();
+        palette.setColor(QPalette::Window, window);
+        statistics.setPalette(palette);
+        statistics.show();
+        QCOMPARE(statistics.darkCharts(), dark);
+        for (const char* name : {"chtScores", "chtHistogram"}) {
+            QChart* chart = Child<QChartView>(statistics, name)->chart();
+            QCOMPARE(chart->theme(), dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
+            QCOMPARE(chart->backgroundBrush().color(), window);
+        }
+    }
+};
+
+QTEST_MAIN(TestStatsWindow)
+#include "test_statswindow.moc"

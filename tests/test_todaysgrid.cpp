@@ -1,0 +1,242 @@
+#include "testsupport.h"
+
+#include "daily.h"
+#include "historystore.h"
+#include "historytrouble.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+using history::GameRecord;
+using history::HistoryStore;
+
+namespace {
+
+QDate Today()
+{
+    return QDate::currentDate();
+}
+
+// The fixture's window again, with a history of the test's own.
+void UseHistory(WindowFixture& f, HistoryStore& store)
+{
+    TfrmTarnwick::Services services;
+    services.sounds = &f.cues;
+    services.highscores = f.store.get();
+    services.history = &store;
+    f.window = std::make_unique<TfrmTarnwick>(services);
+    f.window->show();
+    if (!QTest::qWaitForWindowExposed(f.window.get()))
+        qWarning("main window not exposed");
+}
+
+QAction* Action(const WindowFixture& f, const char* name)
+{
+    return f.child<QAction>(name);
+}
+
+// Submits one word the grid holds; its text, or empty when none was found.
+QString PlayAWord(const WindowFixture& f)
+{
+    const QList<QPoint> path = f.findWordPath();
+    QString word;
+    for (const QPoint& cell : path) {
+        f.clickCell(cell);
+        word += f.letter(cell);
+    }
+    f.click("Button1");
+    return word;
+}
+
+int RowsWithScore(const WindowFixture& f, const QString& score)
+{
+    int rows = 0;
+    for (const HighscoreRow& row : f.store->load().rows)
+        rows += row.score == score ? 1 : 0;
+    return rows;
+}
+
+}  // namespace
+
+class TestTodaysGrid : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetUpWindowTests(); }
+
+    // The same letters in the same cells as the day's generator gives, and a running clock.
+    void startsTheDaysGrid()
+    {
+        WindowFixture f;
+        QAction* today = Action(f, "actTodaysGrid");
+        QVERIFY(today);
+        QCOMPARE(today->text(), QStringLiteral("Today's Grid"));
+        QCOMPARE(today->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+        QVERIFY(!today->toolTip().isEmpty());
+        today->trigger();
+        const QDate day = Today();
+        const std::string letters = tarnwick::DailyLetters({day.year(), day.month(), day.day()});
+        for (int c = 0; c < 11; ++c) {
+            for (int r = 0; r < 11; ++r)
+                QCOMPARE(f.letter({c, r}), QString(QChar(letters[std::size_t(11 * c + r)])));
+        }
+        QVERIFY(f.grid()->isEnabled());
+        QVERIFY(f.child<QTimer>("tmrCountDown")->isActive());
+        QCOMPARE(f.text("lblScore"), QStringLiteral("Score: 0"));
+    }
+
+    void ctrlDStartsIt()
+    {
+        WindowFixture f;
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTest::keyClick(f.child<QLineEdit>("txtWord"), Qt::Key_D, Qt::ControlModifier);
+        const QDate day = Today();
+        QCOMPARE(f.letter({0, 0}),
+                 QString(QChar(tarnwick::DailyLetters({day.year(), day.month(), day.day()})[0])));
+        QVERIFY(f.grid()->isEnabled());
+    }
+
+    // Right-click on the grid: the review, then the day's grid and its result.
+    void inTheGridsMenu()
+    {
+        WindowFixture f;
+        QStringList texts;
+        QTimer::singleShot(0, this, [&texts] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (const QAction* action : menu->actions())
+                    texts << action->objectName();
+                menu->close();
+            }
+        });
+        const QPoint at = f.grid()->geometry().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, f.window->mapToGlobal(at));
+        QApplication::sendEvent(f.window.get(), &event);
+        QCOMPARE(texts, (QStringList{"actGridWords", "actStatistics", "actTodaysGrid", "actCopyResult"}));
+    }
+
+    // A whole game on the day's grid, kept after the high-score table, then copied; the next is practice.
+    void dayResultKeptAndCopied()
+    {
+        WindowFixture f(false);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarnwick.history"));
+        HistoryStore store(path);
+        UseHistory(f, store);
+        QVERIFY(!QFileInfo::exists(path));  // nothing opened at start
+        QVERIFY(!Action(f, "actCopyResult")->isEnabled());
+
+        Action(f, "actTodaysGrid")->trigger();
+        const QString word = PlayAWord(f);
+        QVERIFY(!word.isEmpty());
+        f.click("btnShuffle");
+        f.stopAndRecord(QStringLiteral("Ann"));
+        const QString score = f.text("lblScore").mid(7);
+        QCOMPARE(RowsWithScore(f, score), 1);
+
+        std::vector<GameRecord> games = store.Games();
+        QCOMPARE(games.size(), std::size_t(1));
+        const GameRecord& game = games[0];
+        QCOMPARE(game.daily, GameRecord::Daily::Result);
+        QCOMPARE(game.day, Today());
+        QCOMPARE(game.dailyGenerator, tarnwick::kDailyGeneratorVersion);
+        QCOMPARE(game.name, QStringLiteral("Ann"));
+        QCOMPARE(QString::number(game.score), score);
+        QVERIFY(game.score > 0);
+        QCOMPARE(game.words.size(), std::size_t(1));
+        QCOMPARE(game.words[0].word, word);
+        QCOMPARE(game.words[0].points, game.score);
+        QCOMPARE(game.longestWord, word);
+        QCOMPARE(game.layouts.size(), std::size_t(2));  // as dealt, and the Shuffle
+        const QDate day = Today();
+        QCOMPARE(game.layouts[0].toStdString(), tarnwick::DailyLetters({day.year(), day.month(), day.day()}));
+        QVERIFY(game.bestScore > game.score);
+        QVERIFY(game.timed);
+        QVERIFY(game.started <= game.ended);
+
+        QVERIFY(Action(f, "actCopyResult")->isEnabled());
+        QApplication::clipboard()->clear();
+        Action(f, "actCopyResult")->trigger();
+        const QString line = QApplication::clipboard()->text();
+        QCOMPARE(line, QString::fromStdString(tarnwick::DailyResultLine(
+                           {day.year(), day.month(), day.day()}, game.score, 1, word.toStdString(), game.bestScore)));
+        qInfo("copied: %s", qPrintable(line));
+
+        // Stop again after the end records a high-score row as ever, but no second game.
+        f.stopAndRecord(QStringLiteral("Ann"));
+        QCOMPARE(RowsWithScore(f, score), 2);
+        QCOMPARE(store.Games().size(), std::size_t(1));
+
+        // The same grid again is practice, and untimed once Timed is unchecked.
+        Action(f, "actTodaysGrid")->trigger();
+        f.child<QCheckBox>("chkTimed")->setChecked(false);
+        f.stopAndRecord(QStringLiteral("Ann"));
+        games = store.Games();
+        QCOMPARE(games.size(), std::size_t(2));
+        QCOMPARE(games[1].daily, GameRecord::Daily::Practice);
+        QVERIFY(!games[1].timed);
+        Action(f, "actCopyResult")->trigger();
+        QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral(" practice: 0 points, 0 words")));
+    }
+
+    // A Stop before any game is a high-score row, as ever, but no game of the history.
+    void stopBeforeAnyGameIsNoGame()
+    {
+        WindowFixture f(false);
+        QTemporaryDir dir;
+        HistoryStore store(dir.filePath(QStringLiteral("tarnwick.history")));
+        UseHistory(f, store);
+        f.stopAndRecord(QStringLiteral("Ann"));
+        QCOMPARE(RowsWithScore(f, QStringLiteral("0")), 1);
+        QVERIFY(!QFileInfo::exists(store.path()));
+        f.click("btnGenerate");
+        f.stopAndRecord(QStringLiteral("Ann"));
+        QCOMPARE(store.Games().size(), std::size_t(1));
+        QCOMPARE(store.Games()[0].daily, GameRecord::Daily::No);
+    }
+
+    // Whatever the history meets, the table has the game first, play goes on, and the status line tells it once.
+    void troubleCostsNoScore_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const QString& kind : HistoryTrouble::Kinds())
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void troubleCostsNoScore()
+    {
+        QFETCH(QString, kind);
+        WindowFixture f(false);
+        QTemporaryDir dir;
+        HistoryTrouble trouble(dir, kind, GameRecord{});
+        UseHistory(f, trouble.store());
+
+        f.click("btnGenerate");
+        QVERIFY(!PlayAWord(f).isEmpty());
+        f.stopAndRecord(QStringLiteral("Bo"));
+        const QString score = f.text("lblScore").mid(7);
+        QCOMPARE(RowsWithScore(f, score), 1);
+        QVERIFY2(f.text("lblStatus").startsWith(HistoryTrouble::ReportOf(kind)), qPrintable(f.text("lblStatus")));
+
+        // Play goes on; the same trouble is not told again.
+        f.child<QLabel>("lblStatus")->setText(QString());
+        Action(f, "actTodaysGrid")->trigger();
+        QVERIFY(f.grid()->isEnabled());
+        QVERIFY(!PlayAWord(f).isEmpty());
+        f.stopAndRecord(QStringLiteral("Bo"));
+        QCOMPARE(RowsWithScore(f, f.text("lblScore").mid(7)), score == f.text("lblScore").mid(7) ? 2 : 1);
+        QCOMPARE(f.text("lblStatus"), QString());
+        QVERIFY(Action(f, "actCopyResult")->isEnabled());  // the line needs no history
+    }
+};
+
+QTEST_MAIN(TestTodaysGrid)
+#include "test_todaysgrid.moc"
