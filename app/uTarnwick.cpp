@@ -578,8 +578,9 @@ void TfrmTarnwick::KeepInHistory(const QString& name, const QDateTime& ended)
     }
     actCopyResult->setEnabled(!history_->ResultLine().isEmpty());
     if (!report.isEmpty()) {
-        tmrStat->stop();
+        tmrStat->stop();  // it stays until the next word
         ui->lblStatus->setText(report);
+        TellOutcome(report);
     }
 }
 

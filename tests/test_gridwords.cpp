@@ -281,7 +281,8 @@ private slots:
         const QPoint at = f.grid()->geometry().center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, f.window->mapToGlobal(at));
         QApplication::sendEvent(f.window.get(), &event);
-        QCOMPARE(entries, QStringList{QStringLiteral("Words on This Grid\u2026")});
+        QCOMPARE(entries, (QStringList{QStringLiteral("Words on This Grid\u2026"), QStringLiteral("Today's Grid"),
+                                       QStringLiteral("Copy Result")}));
     }
 };
 
