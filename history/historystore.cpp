@@ -226,7 +226,8 @@ bool HistoryStore::Open()
         if (!db.open()) {
             const Trouble trouble = Classify(db.lastError());
             Close();
-            return Fail(trouble == Trouble::Damaged ? Trouble::Unopened : trouble, {});
+            // No driver, no file that can be made: either way it is not opened.
+            return Fail(trouble == Trouble::Damaged || trouble == Trouble::Failed ? Trouble::Unopened : trouble, {});
         }
         int version = 0;
         QSqlError error;
