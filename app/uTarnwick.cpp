@@ -610,8 +610,9 @@ void TfrmTarnwick::KeepInHistory(const QString& name, const QDateTime& ended)
     }
     actCopyResult->setEnabled(!history_->ResultLine().isEmpty());
     if (!report.isEmpty()) {
-        tmrStat->stop();
+        tmrStat->stop();  // it stays until the next word
         ui->lblStatus->setText(report);
+        TellOutcome(report);
     }
 }
 

@@ -153,8 +153,10 @@ bool HistoryStore::Fail(Trouble trouble, const QString& detail)
         lastProblem_ = QStringLiteral("The game history is busy in another program; this game waits to be kept.");
         break;
     case Trouble::Damaged:
-        lastProblem_ = QStringLiteral("The game history was damaged; it is kept as %1 and a new one begins.")
-                           .arg(detail.isEmpty() ? name + QStringLiteral(".bad") : detail);
+        // Set aside (named in @p detail), or left where it is when that cannot be.
+        lastProblem_ = detail.isEmpty()
+            ? QStringLiteral("The game history %1 is damaged and cannot be read.").arg(name)
+            : QStringLiteral("The game history was damaged; it is kept as %1 and a new one begins.").arg(detail);
         break;
     case Trouble::ReadOnly:
         lastProblem_ = QStringLiteral("The game history cannot be written; games are not kept.");
@@ -224,7 +226,8 @@ bool HistoryStore::Open()
         if (!db.open()) {
             const Trouble trouble = Classify(db.lastError());
             Close();
-            return Fail(trouble == Trouble::Damaged ? Trouble::Unopened : trouble, {});
+            // No driver, no file that can be made: either way it is not opened.
+            return Fail(trouble == Trouble::Damaged || trouble == Trouble::Failed ? Trouble::Unopened : trouble, {});
         }
         int version = 0;
         QSqlError error;

@@ -21,6 +21,7 @@ public:
     static QStringList Kinds()
     {
         return {QStringLiteral("locked by another program"), QStringLiteral("damaged"),
+                QStringLiteral("damaged inside"),
                 QStringLiteral("read-only"), QStringLiteral("folder is a file"), QStringLiteral("full disk"),
                 QStringLiteral("newer schema")};
     }
@@ -30,7 +31,7 @@ public:
     {
         if (kind == u"locked by another program")
             return QStringLiteral("The game history is busy");
-        if (kind == u"damaged")
+        if (kind == u"damaged" || kind == u"damaged inside")
             return QStringLiteral("The game history was damaged");
         if (kind == u"read-only")
             return QStringLiteral("The game history cannot be written");
@@ -43,7 +44,7 @@ public:
 
     /// Whether a game recorded in this trouble stays out of the history (a
     /// damaged file is set aside and a new history takes it).
-    static bool Refuses(const QString& kind) { return kind != u"damaged"; }
+    static bool Refuses(const QString& kind) { return !kind.startsWith(u"damaged"); }
 
     /// A history at path with one game in it, then @p kind made; store() is the one to record with.
     HistoryTrouble(const QTemporaryDir& dir, const QString& kind, const history::GameRecord& first)
@@ -73,6 +74,13 @@ public:
             history::HistoryStore seed(path);
             history::GameRecord game = first;
             seeded = seed.Record(game);
+        }
+        if (kind == u"damaged inside") {
+            // A good header, tables whose pages are garbage: found only when they are read or written.
+            QFile file(path);
+            file.open(QIODevice::ReadWrite);
+            file.seek(4096);
+            file.write(QByteArray(file.size() - 4096, '\xA5'));
         }
         store_ = std::make_unique<history::HistoryStore>(path, kind == u"read-only");
         if (kind == u"locked by another program") {

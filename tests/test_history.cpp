@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(store.TakeReport(), QString());
         QCOMPARE(store.waiting(), refused ? 2 : 0);
 
-        if (kind == u"damaged") {
+        if (kind.startsWith(u"damaged")) {
             QCOMPARE(ReadBytes(trouble.path + QStringLiteral(".bad")), before);
             QVERIFY(report.contains(QStringLiteral("tarnwick.history.bad")));
             QCOMPARE(store.Games().size(), std::size_t(2));
