@@ -750,10 +750,13 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("page");
-        QTest::newRow("OK clicked") << "click" << 0;
-        QTest::newRow("Enter") << "enter" << 0;
-        QTest::newRow("Return") << "return" << 0;
-        QTest::newRow("Enter on the rules page") << "enter" << 1;
+        QTest::addColumn<QString>("focus");  // the control given the focus; empty: where the dialog puts it
+        QTest::newRow("OK clicked") << "click" << 0 << "";
+        QTest::newRow("Enter") << "enter" << 0 << "";
+        QTest::newRow("Return") << "return" << 0 << "";
+        QTest::newRow("Enter on the rules page") << "enter" << 1 << "";
+        QTest::newRow("Enter on the notice, no link chosen") << "enter" << 0 << "JvHTLabel1";
+        QTest::newRow("Return on the publisher page") << "return" << 2 << "JvHTLabel3";
     }
 
     // Fault guarded: OK wired to anything but accept, or no longer the default button, so Enter
@@ -762,10 +765,18 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(int, page);
+        QFETCH(QString, focus);
         TfrmAbout dialog(nullptr);
         dialog.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(page);
         bool closed = false;
+        bool focused = false;
         WhenModal([&](QWidget* shown) {
+            shown->activateWindow();
+            if (!QTest::qWaitForWindowActive(shown))
+                qWarning("the dialog is not active");
+            if (!focus.isEmpty())
+                shown->findChild<QWidget*>(focus)->setFocus(Qt::OtherFocusReason);
+            focused = focus.isEmpty() || focusName() == focus;
             if (how == u"click") {
                 QTest::mouseClick(shown->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
             } else {
@@ -777,6 +788,7 @@ private slots:
                 qobject_cast<QDialog*>(shown)->reject();
         });
         const int result = dialog.exec();
+        QVERIFY(focused);
         QVERIFY(closed);
         QCOMPARE(result, int(QDialog::Accepted));
     }
