@@ -575,6 +575,40 @@ private slots:
         QTest::mouseClick(table.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
         QCOMPARE(rowsIn(path), QList<HighscoreRow>{row});
     }
+
+    void journalledRowsReachAnOddlyNamedTable_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("tab") << "scores\there";
+        QTest::newRow("line feed") << "scores\nhere";
+        QTest::newRow("percent") << "scores %41 100%";
+        QTest::newRow("colon") << "scores:applying:x";
+        QTest::newRow("non-ASCII") << QString::fromUtf8("Spiele Zoë 日本");
+    }
+
+    // Fault guarded: the journal wrote the table's path as it is, so a folder name with a tab or a
+    // line end broke its line and the rows waiting there were set aside with it, never saved.
+    void journalledRowsReachAnOddlyNamedTable()
+    {
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(folder));
+        const QString path = dir.filePath(folder + "/t.high");
+        const QString journal = dir.filePath("user/t.pending");
+        const QList<HighscoreRow> rows{{"30", "Bo", "CAT"}, {"60", "Cy", "CATS"}};
+        {
+            HighscoreStore quitting(path, QString(), 100, journal);
+            QVERIFY(quitting.keep(adding(rows)));  // a game that had to end at once
+            QVERIFY(quitting.hasJournalled());
+            QVERIFY(!QFileInfo::exists(path));
+        }
+        HighscoreStore next(path, QString(), 100, journal);
+        const HighscoreStore::Loaded loaded = next.load();
+        QCOMPARE(loaded.rows, sorted(rows));
+        QCOMPARE(rowsIn(path), sorted(rows));
+        QVERIFY(!QFileInfo::exists(journal));
+        QVERIFY(!QFileInfo::exists(journal + ".bad"));
+    }
 };
 
 QTEST_MAIN(TestHighscore)
