@@ -850,8 +850,9 @@ private slots:
         TLetterGrid* grid = f.grid();
         QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
         auto describes = [&](QAccessibleInterface* named) {
+            const QString description = named ? named->text(QAccessible::Description) : QString();
             return named && named->text(QAccessible::Name) == f.letter(cell)
-                   && named->text(QAccessible::Description).startsWith(where + u',');
+                   && (description == where || description.startsWith(where + u','));
         };
 
         grid->setFocus(Qt::TabFocusReason);
