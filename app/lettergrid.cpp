@@ -42,8 +42,13 @@ void TLetterGrid::announceCurrentCell()
     if (!QAccessible::isActive() || !hasFocus())
         return;
     QAccessibleEvent focus(this, QAccessible::Focus);
-    focus.setChild(LetterGridChildIndex(currentColumn_, currentRow_));
+    focus.setChild(currentCellChild());
     QAccessible::updateAccessibility(&focus);
+}
+
+int TLetterGrid::currentCellChild() const
+{
+    return LetterGridChildIndex(currentColumn_, currentRow_);
 }
 
 void TLetterGrid::focusInEvent(QFocusEvent* event)

@@ -34,6 +34,8 @@ public:
 
     [[nodiscard]] int currentColumn() const { return currentColumn_; }
     [[nodiscard]] int currentRow() const { return currentRow_; }
+    /// The accessible child of the current cell: the one a reader is told has the focus.
+    [[nodiscard]] int currentCellChild() const;
 
     [[nodiscard]] QRect cellRect(int column, int row) const;
     /// The cell under @p point, or (-1, -1) outside the cells.

@@ -119,8 +119,7 @@ public:
 
     QAccessibleInterface* focusChild() const override
     {
-        return grid()->hasFocus() ? child(LetterGridChildIndex(grid()->currentColumn(), grid()->currentRow()))
-                                  : nullptr;
+        return grid()->hasFocus() ? child(grid()->currentCellChild()) : nullptr;
     }
 
     QAccessibleInterface* childAt(int x, int y) const override

@@ -745,6 +745,129 @@ private slots:
         WindowFixture f(false);
         QCOMPARE(f.window->findChild<QAbstractButton*>(button)->shortcut(), QKeySequence(Qt::ALT | Qt::Key(key)));
     }
+
+    void aboutClosesWithOk_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("focus");  // the control given the focus; empty: where the dialog puts it
+        QTest::newRow("OK clicked") << "click" << 0 << "";
+        QTest::newRow("Enter") << "enter" << 0 << "";
+        QTest::newRow("Return") << "return" << 0 << "";
+        QTest::newRow("Enter on the rules page") << "enter" << 1 << "";
+        QTest::newRow("Enter on the notice, no link chosen") << "enter" << 0 << "JvHTLabel1";
+        QTest::newRow("Return on the publisher page") << "return" << 2 << "JvHTLabel3";
+    }
+
+    // Fault guarded: OK wired to anything but accept, or no longer the default button, so Enter
+    // left the dialog open; earlier tests called accept() themselves and never saw it.
+    void aboutClosesWithOk()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, page);
+        QFETCH(QString, focus);
+        TfrmAbout dialog(nullptr);
+        dialog.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(page);
+        bool closed = false;
+        bool focused = false;
+        WhenModal([&](QWidget* shown) {
+            shown->activateWindow();
+            if (!QTest::qWaitForWindowActive(shown))
+                qWarning("the dialog is not active");
+            if (!focus.isEmpty())
+                shown->findChild<QWidget*>(focus)->setFocus(Qt::OtherFocusReason);
+            focused = focus.isEmpty() || focusName() == focus;
+            if (how == u"click") {
+                QTest::mouseClick(shown->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+            } else {
+                QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : shown;
+                QTest::keyClick(focus, how == u"enter" ? Qt::Key_Enter : Qt::Key_Return);
+            }
+            closed = !shown->isVisible();
+            if (!closed)
+                qobject_cast<QDialog*>(shown)->reject();
+        });
+        const int result = dialog.exec();
+        QVERIFY(focused);
+        QVERIFY(closed);
+        QCOMPARE(result, int(QDialog::Accepted));
+    }
+
+    void aboutLinkFocusLeaves_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mouse on OK") << "mouse";
+        QTest::newRow("Ctrl+Tab to the next page") << "ctrl+tab";
+        QTest::newRow("Ctrl+Shift+Tab to the page before") << "ctrl+shift+tab";
+    }
+
+    // Fault guarded: the link's description was cleared only on Tab, so a reader went on
+    // announcing a link the focus had left by mouse or by a change of page.
+    void aboutLinkFocusLeaves()
+    {
+        QFETCH(QString, how);
+        TfrmAbout dialog(nullptr);
+        QVERIFY(activate(&dialog));
+        auto* tabs = dialog.findChild<QTabWidget*>("PageControl1");
+        tabs->setCurrentIndex(0);
+        auto* shown = dialog.findChild<QLabel*>("JvHTLabel1");
+        auto description = [shown] {
+            return QAccessible::queryAccessibleInterface(shown)->text(QAccessible::Description);
+        };
+        shown->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(shown, Qt::Key_Tab);
+        QCOMPARE(description(), QStringLiteral("Link: tarnwick@pellory.invalid"));
+        if (how == u"mouse") {
+            QTest::mousePress(dialog.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+            QCOMPARE(focusName(), QStringLiteral("btnOK"));
+        } else {
+            QTest::keyClick(shown, Qt::Key_Tab,
+                            how == u"ctrl+tab" ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+            QVERIFY(tabs->currentIndex() != 0);
+        }
+        QVERIFY(!shown->hasFocus());
+        QCOMPARE(description(), QString());
+    }
+
+    void gridNamesCellsOffTheDiagonal_data()
+    {
+        QTest::addColumn<QPoint>("cell");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("column 3, row 2") << QPoint(3, 2) << "column 4, row 3";
+        QTest::newRow("column 2, row 3") << QPoint(2, 3) << "column 3, row 4";
+        QTest::newRow("top right") << QPoint(10, 0) << "column 11, row 1";
+        QTest::newRow("bottom left") << QPoint(0, 10) << "column 1, row 11";
+    }
+
+    // Fault guarded: column and row swapped on the way to a cell's number, so a reader named
+    // the cell mirrored across the diagonal; a test on the diagonal alone never saw it.
+    void gridNamesCellsOffTheDiagonal()
+    {
+        QFETCH(QPoint, cell);
+        QFETCH(QString, where);
+        WindowFixture f;
+        f.click("btnGenerate");
+        TLetterGrid* grid = f.grid();
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+        auto describes = [&](QAccessibleInterface* named) {
+            const QString description = named ? named->text(QAccessible::Description) : QString();
+            return named && named->text(QAccessible::Name) == f.letter(cell)
+                   && (description == where || description.startsWith(where + u','));
+        };
+
+        grid->setFocus(Qt::TabFocusReason);
+        grid->selectCellAt(cell.x(), cell.y());
+        QVERIFY(grid->hasFocus());
+        QCOMPARE(QPoint(grid->currentColumn(), grid->currentRow()), cell);
+        // The child the focus event names. (The event itself is sent only while an assistive
+        // technology listens, which offscreen no public call can arrange.)
+        QVERIFY(describes(table->child(grid->currentCellChild())));
+        QVERIFY(describes(table->focusChild()));
+        const QRect r = grid->cellRect(cell.x(), cell.y());
+        const QPoint centre = grid->mapToGlobal(r.center());
+        QVERIFY(describes(table->childAt(centre.x(), centre.y())));
+        QVERIFY(describes(table->child(table->indexOfChild(table->childAt(centre.x(), centre.y())))));
+    }
 };
 
 QTEST_MAIN(TestAccessibility)

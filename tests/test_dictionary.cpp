@@ -236,6 +236,39 @@ private slots:
             }
         }
     }
+
+    // Fault guarded: the order was checked up to the last pair only, so a list out of order
+    // there alone was searched as sorted and lost an entry.
+    void lastPairOutOfOrder_data()
+    {
+        QTest::addColumn<std::string>("list");
+        QTest::newRow("two entries, capital last") << std::string("b\r\nA\r\n");
+        QTest::newRow("two entries, lower case") << std::string("b\r\na\r\n");
+        QTest::newRow("two entries, no line end") << std::string("b\r\na");
+        QTest::newRow("lower case, last pair") << std::string("apple\r\ncat\r\ndog\r\nzebra\r\nemu\r\n");
+        QTest::newRow("capitals, last pair") << std::string("Apple\r\ncat\r\nDog\r\nzebra\r\nEmu\r\n");
+        QTest::newRow("last pair by case only") << std::string("ant\r\nbee\r\ncat\r\nCow\r\nCAT\r\n");
+        QTest::newRow("same first 8 bytes, last pair") << std::string("aardvarks\r\naardvarkz\r\naardvarka\r\n");
+    }
+
+    void lastPairOutOfOrder()
+    {
+        QFETCH(std::string, list);
+        Dictionary d;
+        d.LoadInPlace(list);
+        QVERIFY(d.Count() >= 2);
+        using Fold = int (*)(int);
+        for (std::size_t i = 0; i < d.Count(); ++i) {
+            for (const Fold fold : {Fold(std::tolower), Fold(std::toupper)}) {
+                std::string word(d.Entry(i));
+                for (char& c : word)
+                    c = static_cast<char>(fold(static_cast<unsigned char>(c)));
+                if (!d.Contains(word))
+                    QFAIL(("missing " + word).c_str());
+            }
+        }
+        QVERIFY(!d.Contains("zzz"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDictionary)

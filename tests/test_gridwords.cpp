@@ -462,6 +462,62 @@ private slots:
         QCOMPARE(entries, (QStringList{QStringLiteral("Words on This Grid\u2026"), QStringLiteral("Statistics\u2026"),
                                        QStringLiteral("Today's Grid"), QStringLiteral("Copy Result")}));
     }
+
+    // Fault guarded: the built-in list is indexed only at the first submission, and a review
+    // made before one was built on the list as it stood then, empty: it listed no word, then and later.
+    void reviewAfterAGameWithNoWord()
+    {
+        static const Solver solver = [] {
+            Dictionary d;
+            const QByteArray bytes = WordListFile();
+            d.Load({bytes.constData(), std::size_t(bytes.size())});
+            return Solver(d);
+        }();
+        WindowFixture f;
+        auto review = [&f] {
+            QStringList listed;
+            WhenModal([&listed](QWidget* dialog) {
+                auto* list = dialog->findChild<QTreeWidget*>("lvWords");
+                for (int i = 0; i < list->topLevelItemCount(); ++i)
+                    listed << list->topLevelItem(i)->text(0);
+                qobject_cast<QDialog*>(dialog)->reject();
+            });
+            f.window->activateWindow();
+            if (!QTest::qWaitForWindowActive(f.window.get()))
+                qWarning("the window is not active");
+            QTest::keyClick(f.window.get(), Qt::Key_F3);
+            listed.sort();
+            return listed;
+        };
+        auto onTheGrid = [&f] {
+            std::string cells;
+            for (int column = 0; column < TLetterGrid::kCells; ++column)
+                for (int row = 0; row < TLetterGrid::kCells; ++row)
+                    cells += f.letter({column, row}).toStdString();
+            QStringList words;
+            for (const GridWord& word : solver.Solve(cells, cells).words)
+                words << QString::fromStdString(word.word);
+            words.sort();
+            return words;
+        };
+
+        f.click("btnGenerate");
+        f.stopAndRecord(QStringLiteral("Ann"));  // no word submitted: the list is not indexed yet
+        const QStringList first = onTheGrid();
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(review(), first);
+        QCOMPARE(review(), first);  // the same review again
+
+        f.click("btnGenerate");
+        for (QPoint cell : f.findWordPath())
+            f.clickCell(cell);
+        f.click("Button1");
+        QCOMPARE(f.child<QListWidget>("ListBox1")->count(), 1);
+        f.stopAndRecord(QStringLiteral("Ann"));
+        const QStringList second = onTheGrid();
+        QVERIFY(second != first);
+        QCOMPARE(review(), second);
+    }
 };
 
 QTEST_MAIN(TestGridWords)

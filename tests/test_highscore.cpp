@@ -13,7 +13,9 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -536,6 +538,149 @@ private slots:
         table.accept();
         QCOMPARE(ReadFile(path + ".bad"), QByteArray("not ours"));
         QCOMPARE(HighscoreFormat::Decode(ReadFile(path)).rows.size(), 1);
+    }
+
+    void tooLargeIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray table = HighscoreFormat::Encode({{"30", "Bo", "CAT"}});
+        // Blank lines after the closing line are allowed, so this one reads whole.
+        QTest::newRow("well formed") << table + QByteArray(HighscoreStore::kLargestFile, '\n');
+        QTest::newRow("well formed, one long name")
+            << HighscoreFormat::Encode({{"30", QString(HighscoreStore::kLargestFile, u'W'), "CAT"}});
+        QTest::newRow("junk") << QByteArray(HighscoreStore::kLargestFile + 1, 'x');
+    }
+
+    // Fault guarded: a table past the bound was read and its rows shown, or refused as damaged
+    // with a reason that sent the player looking for a fault in its lines.
+    void tooLargeIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(bytes.size() > HighscoreStore::kLargestFile);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        WriteFile(path, bytes);
+        HighscoreStore store(path, QString(), 100, dir.filePath("t.pending"));
+        const HighscoreStore::Loaded loaded = store.load();
+        QVERIFY(loaded.rows.isEmpty());
+        QVERIFY2(loaded.problem.contains(QStringLiteral(": it is larger than 16 MB, far more than any table of scores.")),
+                 qPrintable(loaded.problem));
+        QCOMPARE(QFileInfo(path).size(), bytes.size());  // kept as it is until a save
+    }
+
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"fifo", "fifo with a writer", "device", "link to /dev/null", "link to /dev/zero",
+                                 "folder", "link to a folder"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    // Fault guarded: what is at the path was judged before it was opened (or not at all), so a
+    // FIFO or /dev/null read as an empty table, /dev/zero as one too large and a folder as unreadable.
+    void notARegularFile()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        const QByteArray native = QFile::encodeName(path);
+        int writer = -1;
+        const auto closeWriter = qScopeGuard([&writer] {
+            if (writer >= 0)
+                ::close(writer);
+        });
+        const QByteArray waiting = HighscoreFormat::Encode({{"30", "Bo", "CAT"}});
+        if (kind.startsWith(u"fifo")) {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+            if (kind.endsWith(u"writer")) {
+                // Held open both ways, so a table waits in it: read, it would be gone.
+                writer = ::open(native.constData(), O_RDWR | O_NONBLOCK);
+                QVERIFY(writer >= 0);
+                QCOMPARE(::write(writer, waiting.constData(), waiting.size()), ssize_t(waiting.size()));
+            }
+        } else if (kind == u"device") {
+            // A private copy of /dev/null, never the system's own.
+            if (::geteuid() != 0 || ::mknod(native.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                QSKIP("making a device needs root");
+        } else if (kind.startsWith(u"link to /dev/")) {
+            QVERIFY(QFile::link(kind.mid(8), path));
+        } else if (kind == u"folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            QVERIFY(QDir().mkdir(dir.filePath("folder")));
+            QVERIFY(QFile::link(dir.filePath("folder"), path));
+        }
+        HighscoreStore store(path, QString(), 100, dir.filePath("t.pending"));
+        const HighscoreStore::Loaded loaded = store.load();
+        QVERIFY(loaded.rows.isEmpty());
+        QVERIFY2(loaded.problem.contains(QStringLiteral("could not be read: it is not a regular file.")),
+                 qPrintable(loaded.problem));
+        if (writer >= 0) {
+            QByteArray left(waiting.size() + 1, '\0');
+            QCOMPARE(::read(writer, left.data(), left.size()), ssize_t(waiting.size()));
+            QCOMPARE(left.left(waiting.size()), waiting);
+        }
+    }
+
+    void clearTakesOnlyTheRowsShown_data()
+    {
+        QTest::addColumn<int>("shown");  // copies of the row the table shows
+        QTest::newRow("one shown, the same saved meanwhile") << 1;
+        QTest::newRow("two shown, the same saved meanwhile") << 2;
+    }
+
+    // Fault guarded: a cleared row took with it every copy alike, also the one another copy
+    // of the game saved while the table was open.
+    void clearTakesOnlyTheRowsShown()
+    {
+        QFETCH(int, shown);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        const HighscoreRow row{"30", "Bo", "CAT"};
+        HighscoreStore store(path, QString(), 5000, dir.filePath("this.pending"));
+        QCOMPARE(store.save(adding(QList<HighscoreRow>(shown, row) + QList<HighscoreRow>{{"60", "Cy", "CATS"}})),
+                 QString());
+        TfrmHighscore table(store, nullptr);
+        QCOMPARE(table.rows().count(row), shown);
+        HighscoreStore other(path, QString(), 5000, dir.filePath("other.pending"));
+        QCOMPARE(other.save(adding({row})), QString());
+        QTest::mouseClick(table.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+        QTest::mouseClick(table.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        QCOMPARE(rowsIn(path), QList<HighscoreRow>{row});
+    }
+
+    void journalledRowsReachAnOddlyNamedTable_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("tab") << "scores\there";
+        QTest::newRow("line feed") << "scores\nhere";
+        QTest::newRow("percent") << "scores %41 100%";
+        QTest::newRow("colon") << "scores:applying:x";
+        QTest::newRow("non-ASCII") << QString::fromUtf8("Spiele Zoë 日本");
+    }
+
+    // Fault guarded: the journal wrote the table's path as it is, so a folder name with a tab or a
+    // line end broke its line and the rows waiting there were set aside with it, never saved.
+    void journalledRowsReachAnOddlyNamedTable()
+    {
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(folder));
+        const QString path = dir.filePath(folder + "/t.high");
+        const QString journal = dir.filePath("user/t.pending");
+        const QList<HighscoreRow> rows{{"30", "Bo", "CAT"}, {"60", "Cy", "CATS"}};
+        {
+            HighscoreStore quitting(path, QString(), 100, journal);
+            QVERIFY(quitting.keep(adding(rows)));  // a game that had to end at once
+            QVERIFY(quitting.hasJournalled());
+            QVERIFY(!QFileInfo::exists(path));
+        }
+        HighscoreStore next(path, QString(), 100, journal);
+        const HighscoreStore::Loaded loaded = next.load();
+        QCOMPARE(loaded.rows, sorted(rows));
+        QCOMPARE(rowsIn(path), sorted(rows));
+        QVERIFY(!QFileInfo::exists(journal));
+        QVERIFY(!QFileInfo::exists(journal + ".bad"));
     }
 };
 

@@ -386,6 +386,59 @@ private slots:
         QVERIFY(f.cues.played.isEmpty());
         QCOMPARE(f.text("lblStatus"), QStringLiteral("Click Generate To Start A Game!"));
     }
+
+    void keysThatPickNothing_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("keptByTheGrid");  // else the window may have it
+        QTest::newRow("Left at the left edge") << QPoint(0, 5) << int(Qt::Key_Left) << 0 << true;
+        QTest::newRow("Up at the top") << QPoint(5, 0) << int(Qt::Key_Up) << 0 << true;
+        QTest::newRow("Right at the right edge") << QPoint(10, 5) << int(Qt::Key_Right) << 0 << true;
+        QTest::newRow("Down at the bottom") << QPoint(5, 10) << int(Qt::Key_Down) << 0 << true;
+        QTest::newRow("Ctrl+Down at the bottom") << QPoint(10, 10) << int(Qt::Key_Down) << int(Qt::ControlModifier)
+                                                 << true;
+        QTest::newRow("Ctrl+Left at the left edge") << QPoint(0, 0) << int(Qt::Key_Left) << int(Qt::ControlModifier)
+                                                    << true;
+        QTest::newRow("Ctrl+Space") << QPoint(5, 5) << int(Qt::Key_Space) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Alt+Space") << QPoint(5, 5) << int(Qt::Key_Space) << int(Qt::AltModifier) << false;
+        QTest::newRow("Meta+Space") << QPoint(5, 5) << int(Qt::Key_Space) << int(Qt::MetaModifier) << false;
+    }
+
+    // Fault guarded: an arrow at the grid's edge went on to the window, and Space with Ctrl,
+    // Alt or Meta (another program's command) picked the current cell.
+    void keysThatPickNothing()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, keptByTheGrid);
+        WindowFixture f;
+        f.click("btnGenerate");
+        TLetterGrid* grid = f.grid();
+        grid->setFocus();
+        grid->setCurrentCell(from.x(), from.y());
+        struct KeysSeen : QObject {
+            QList<int> keys;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::KeyPress)
+                    keys << static_cast<QKeyEvent*>(event)->key();
+                return false;
+            }
+        } seen;
+        f.window->installEventFilter(&seen);
+        QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        f.window->removeEventFilter(&seen);
+        QCOMPARE(Current(grid), from);
+        QCOMPARE(grid->lastPick(), QPoint(-1, -1));
+        QCOMPARE(f.text("txtWord"), QString());
+        QVERIFY(f.cues.played.isEmpty());
+        QCOMPARE(FocusName(), QStringLiteral("sgLetterGrid"));
+        if (keptByTheGrid)  // (Ctrl itself, pressed first, goes on as any key the grid does not take)
+            QVERIFY(!seen.keys.contains(key));
+    }
 };
 
 QTEST_MAIN(TestKeyboard)

@@ -1,3 +1,4 @@
+#include "designfonts.h"
 #include "testsupport.h"
 #include "uAbout.h"
 #include "uHighscore.h"
@@ -15,6 +16,8 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTreeWidget>
+
+#include <cmath>
 
 namespace {
 
@@ -272,6 +275,77 @@ private slots:
         const QRgb background = shot.pixel(60, shot.height() / 2);
         const int contrast = InkOf(shot, QRect(1, 1, 40, shot.height() - 2), background).width();
         QVERIFY2(contrast > 0, "the new row's score cannot be seen");
+    }
+
+    void captionText_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("accelerator") << "&OK" << "OK";
+        QTest::newRow("accelerator inside") << "Sh&uffle" << "Shuffle";
+        QTest::newRow("doubled &") << "Salt && Pepper" << "Salt & Pepper";
+        QTest::newRow("doubled & alone") << "&&" << "&";
+        QTest::newRow("doubled &, then an accelerator") << "A&&&B" << "A&B";
+        QTest::newRow("trailing &") << "Save&" << "Save";
+        QTest::newRow("& alone") << "&" << "";
+        QTest::newRow("no accelerator") << "Stop" << "Stop";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    // Fault guarded: a doubled & measured as none or two, so a caption was fitted to a text
+    // other than the one its button draws.
+    void captionText()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, shown);
+        QCOMPARE(CaptionText(caption), shown);
+        // As wide as the toolkit finds a button's caption.
+        QFont font(QStringLiteral("MS Sans Serif"));
+        font.setPixelSize(13);
+        const QFontMetricsF metrics(font);
+        QCOMPARE(metrics.size(0, shown).width(), metrics.size(Qt::TextShowMnemonic, caption).width());
+        if (shown.isEmpty())
+            return;  // a button with no text is given a width of its own
+        QPushButton button(caption);
+        button.setFont(font);
+        QPushButton plain(QString(shown).replace(u'&', QStringLiteral("&&")));
+        plain.setFont(font);
+        QCOMPARE(button.sizeHint(), plain.sizeHint());
+    }
+
+    // Fault guarded: a face narrowed to the narrowest stretch and still too wide went down a
+    // pixel at that stretch, not at the widest one that fits there: text narrower than need be.
+    void fittedPastTheNarrowestStretch()
+    {
+        const QString text = QStringLiteral("Generate the letters");
+        QFont face(QStringLiteral("MS Sans Serif"));
+        face.setPixelSize(16);
+        auto advance = [&](int pixels, int stretch) {
+            QFont font = face;
+            font.setPixelSize(pixels);
+            font.setStretch(stretch);
+            return QFontMetricsF(font).horizontalAdvance(text);
+        };
+        QVERIFY(advance(16, 80) < advance(16, 100));  // stretch narrows this face
+        QWidget form;
+        auto* button = new QPushButton(text, &form);
+        button->setFont(face);
+        button->setProperty("pixelSize", 16);
+        const int margins = button->width() - CaptionRoom(button);
+        // Room for the text at 15 px and 82 %: too little at 16 px, even at 80 %, and at 15 px and 100 %.
+        const int room = int(std::ceil(advance(15, 82)));
+        QVERIFY(advance(16, 80) > room);
+        QVERIFY(advance(15, 100) > room);
+        button->setGeometry(0, 0, room + margins, 25);
+        QCOMPARE(CaptionRoom(button), room);
+
+        ApplyDesignFonts(&form);
+        const QFont fitted = button->font();
+        QCOMPARE(fitted.pixelSize(), 15);
+        const int stretch = fitted.stretch() > 0 ? fitted.stretch() : 100;
+        QVERIFY2(advance(15, stretch) <= room, qPrintable(QString::number(stretch)));
+        QVERIFY2(stretch >= 82, qPrintable(QString::number(stretch)));
+        QVERIFY2(stretch == 100 || advance(15, stretch + 1) > room, qPrintable(QString::number(stretch)));
     }
 
 private:

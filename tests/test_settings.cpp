@@ -301,6 +301,58 @@ private slots:
     {
         QCOMPARE(TfrmAbout::VersionText(), QStringLiteral("Version ") + QCoreApplication::applicationVersion());
     }
+
+    void booleansAsAPersonWritesThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("capitals") << "FALSE" << false;
+        QTest::newRow("capital first, blanks round") << " False " << false;
+        QTest::newRow("digit, blank after") << "0 " << false;
+        QTest::newRow("neither") << "no" << true;
+    }
+
+    // Fault guarded: only the exact "false" was read, so a file edited by hand kept the sound on.
+    void booleansAsAPersonWritesThem()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, checked);
+        store({{"chkSound.Checked", text}, {"chkTimed.Checked", text}});
+        QTemporaryDir dir;
+        RecordingCues cues;
+        HighscoreStore highscores(dir.filePath("t.high"), QString());
+        const auto window = run(cues, highscores);
+        QCOMPARE(window->findChild<QCheckBox*>("chkSound")->isChecked(), checked);
+        QCOMPARE(window->findChild<QCheckBox*>("chkTimed")->isChecked(), checked);
+    }
+
+    // Fault guarded: a window closed while minimized came back as a normal one, or was saved
+    // at a position that was not its own.
+    void minimizedComesBackMinimized()
+    {
+        store({{"Window.Left", 40}, {"Window.Top", 50}, {"Window.State", "minimized"}});
+        QTemporaryDir dir;
+        RecordingCues cues;
+        HighscoreStore highscores(dir.filePath("t.high"), QString());
+        {
+            const auto window = run(cues, highscores);
+            QVERIFY(window->isMinimized());
+            QCOMPARE(window->pos(), QPoint(40, 50));
+            window->close();
+        }
+        QCOMPARE(QSettings().value("Window.State").toString(), QStringLiteral("minimized"));
+        QCOMPARE(QSettings().value("Window.Left").toInt(), 40);
+        QCOMPARE(QSettings().value("Window.Top").toInt(), 50);
+        {
+            const auto window = run(cues, highscores);
+            QVERIFY(window->isMinimized());
+            window->setWindowState(Qt::WindowNoState);
+            window->close();
+        }
+        QCOMPARE(QSettings().value("Window.State").toString(), QStringLiteral("normal"));
+        const auto window = run(cues, highscores);
+        QVERIFY(!window->isMinimized());
+    }
 };
 
 QTEST_MAIN(TestSettings)

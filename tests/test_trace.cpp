@@ -249,6 +249,25 @@ private slots:
         }
         qInfo("%zu of %zu words traced on %d grids", traced, total, kGrids);
     }
+
+    // Fault guarded: a Shuffle held every letter but the first where it was shown, so a word of
+    // one letter went on from another copy of it, one the grid no longer held there.
+    void shuffleHoldsTheFirstLetterToo()
+    {
+        Game game;
+        const std::string cells = Grid({"C.C..A"});
+        game.Start(cells);
+        QVERIFY(game.Type('c'));
+        QCOMPARE(Points(game.Path()), (QList<QPoint>{{0, 0}}));
+        std::string moved = cells;
+        std::swap(moved[CellIndex({2, 0})], moved[CellIndex({4, 0})]);  // the other C moves on
+        std::swap(moved[CellIndex({5, 0})], moved[CellIndex({3, 0})]);  // and an A comes beside where it was
+        game.Rearrange(moved);
+        QVERIFY(!game.Type('a'));
+        QCOMPARE(QString::fromStdString(game.Word()), QStringLiteral("C"));
+        QCOMPARE(Points(game.Path()), (QList<QPoint>{{0, 0}}));
+        QVERIFY(SpellsByPicks(game.Path(), game.Word(), moved));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTrace)
