@@ -688,9 +688,7 @@ void TfrmTarnwick::ShowGridWords()
     UpdateGridWordsAction();
     if (!actGridWords->isEnabled())
         return;
-    if (!solver_)
-        solver_ = std::make_unique<tarnwick::Solver>(Words());
-    TfrmGridWords dialog(solver_->SolvePlayed(Game.Played()), this);
+    TfrmGridWords dialog(GridSolver().SolvePlayed(Game.Played()), this);
     connect(&dialog, &TfrmGridWords::pathShown, ui->sgLetterGrid, &TLetterGrid::setPath);
     dialog.placeBeside(this, ui->sgLetterGrid);  // the grid and its paths stay in sight
     dialog.exec();

@@ -53,11 +53,10 @@ QString HistoryRecorder::Finished(const tarnwick::Game& game, const QString& nam
     for (const std::string& word : game.FoundWords())
         record.words.push_back({QString::fromStdString(word), tarnwick::WordPoints(word.size())});
     record.longestWord = QString::fromStdString(game.LongestWord());
-    // The layouts shown while the clock ran: the game has just ended, so all it has shown.
-    for (const std::string& layout : game.Arrangements())
+    const tarnwick::PlayedGame played = game.Played();
+    for (const std::string& layout : played.layouts)
         record.layouts.push_back(QString::fromStdString(layout));
-    record.bestScore =
-        solver.SolvePlayed({game.Arrangements(), game.LetterPool(), game.FoundWords(), game.Cells()}).maxScore;
+    record.bestScore = solver.SolvePlayed(played).maxScore;
     if (day_.isValid()) {
         record.day = day_;
         record.daily = GameRecord::Daily::Result;
@@ -67,7 +66,8 @@ QString HistoryRecorder::Finished(const tarnwick::Game& game, const QString& nam
     const bool kept = store().Record(record);
     if (day_.isValid()) {
         // A game the history could not take yet is judged by what this window has seen.
-        const bool practice = kept ? record.daily == GameRecord::Daily::Practice : resultKeptOn_ == day_;
+        const bool practice =
+            kept ? record.daily == GameRecord::Daily::Practice : !record.timed || resultKeptOn_ == day_;
         if (!practice)
             resultKeptOn_ = day_;
         resultLine_ = QString::fromStdString(tarnwick::DailyResultLine(

@@ -386,7 +386,9 @@ bool HistoryStore::Write(GameRecord& game)
             query.addBindValue(DayText(game.day));
             done = run() && query.next();
             if (done)
-                daily = query.value(0).toBool() ? GameRecord::Daily::Practice : GameRecord::Daily::Result;
+                // Results are compared on the clock: a game played without it is practice.
+                daily = query.value(0).toBool() || !game.timed ? GameRecord::Daily::Practice
+                                                               : GameRecord::Daily::Result;
         }
         if (done) {
             query.prepare(QStringLiteral("INSERT INTO games (started, ended, timed, score, name, longest_word, "

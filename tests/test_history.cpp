@@ -80,8 +80,8 @@ private slots:
     {
         QTest::addColumn<bool>("daily");
         QTest::addColumn<bool>("timed");
-        QTest::newRow("a generated timed game") << false << true;
-        QTest::newRow("an untimed game on the day's grid") << true << false;
+        QTest::newRow("a generated untimed game") << false << false;
+        QTest::newRow("a timed game on the day's grid") << true << true;
     }
     void roundTrip()
     {
@@ -149,7 +149,11 @@ private slots:
         GameRecord first = SomeGame(100, day);
         GameRecord second = SomeGame(900, day);
         GameRecord nextDay = SomeGame(50, day.addDays(1));
+        GameRecord withoutClock = SomeGame(2000, day);
+        withoutClock.timed = false;
         QVERIFY(store.Record(generated));
+        QVERIFY(store.Record(withoutClock));
+        QCOMPARE(withoutClock.daily, GameRecord::Daily::Practice);  // results are compared on the clock
         QVERIFY(store.Record(first));
         QVERIFY(store.Record(second));
         QVERIFY(store.Record(nextDay));
