@@ -42,6 +42,22 @@ std::string embeddedList()
     return WordListFile().toStdString();
 }
 
+// Each entry is found in lower and in upper case: a list wrongly taken as
+// sorted loses some to the binary search.
+void VerifyFindsEveryEntry(const Dictionary& d)
+{
+    using Fold = int (*)(int);
+    for (std::size_t i = 0; i < d.Count(); ++i) {
+        for (const Fold fold : {Fold(std::tolower), Fold(std::toupper)}) {
+            std::string word(d.Entry(i));
+            for (char& c : word)
+                c = static_cast<char>(fold(static_cast<unsigned char>(c)));
+            if (!d.Contains(word))
+                QFAIL(("missing " + word).c_str());
+        }
+    }
+}
+
 }  // namespace
 
 class TestDictionary : public QObject {
@@ -173,16 +189,9 @@ private slots:
         d.LoadInPlace(list);
         const std::vector<std::string> byBytes = entries(d);
         QVERIFY(std::is_sorted(byBytes.begin(), byBytes.end()));
-        using Fold = int (*)(int);
-        for (std::size_t i = 0; i < d.Count(); ++i) {
-            for (const Fold fold : {Fold(std::tolower), Fold(std::toupper)}) {
-                std::string word(d.Entry(i));
-                for (char& c : word)
-                    c = static_cast<char>(fold(static_cast<unsigned char>(c)));
-                if (!d.Contains(word))
-                    QFAIL(("missing " + word).c_str());
-            }
-        }
+        VerifyFindsEveryEntry(d);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!d.Contains("bi"));
     }
 
@@ -257,16 +266,9 @@ private slots:
         Dictionary d;
         d.LoadInPlace(list);
         QVERIFY(d.Count() >= 2);
-        using Fold = int (*)(int);
-        for (std::size_t i = 0; i < d.Count(); ++i) {
-            for (const Fold fold : {Fold(std::tolower), Fold(std::toupper)}) {
-                std::string word(d.Entry(i));
-                for (char& c : word)
-                    c = static_cast<char>(fold(static_cast<unsigned char>(c)));
-                if (!d.Contains(word))
-                    QFAIL(("missing " + word).c_str());
-            }
-        }
+        VerifyFindsEveryEntry(d);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!d.Contains("zzz"));
     }
 };
