@@ -600,15 +600,7 @@ private slots:
         box->setFocus();
         const QString word = box->text();
         // A key the word box lets go of reaches its window; Enter must not.
-        struct KeysSeen : QObject {
-            QList<int> keys;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                if (event->type() == QEvent::KeyPress)
-                    keys << static_cast<QKeyEvent*>(event)->key();
-                return false;
-            }
-        } seen;
+        KeysSeen seen;
         f.window->installEventFilter(&seen);
         QTest::keyClick(box, Qt::Key_Return);
         f.window->removeEventFilter(&seen);

@@ -419,15 +419,7 @@ private slots:
         TLetterGrid* grid = f.grid();
         grid->setFocus();
         grid->setCurrentCell(from.x(), from.y());
-        struct KeysSeen : QObject {
-            QList<int> keys;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                if (event->type() == QEvent::KeyPress)
-                    keys << static_cast<QKeyEvent*>(event)->key();
-                return false;
-            }
-        } seen;
+        KeysSeen seen;
         f.window->installEventFilter(&seen);
         QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         f.window->removeEventFilter(&seen);

@@ -6,6 +6,7 @@
 #include "uTarnwick.h"
 #include "wordlistfile.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QList>
 #include <QPoint>
@@ -15,6 +16,17 @@
 #include <memory>
 
 /// Cues asked for, in order, instead of sound.
+/// The keys that reach the object it filters, as they arrive.
+struct KeysSeen : QObject {
+    QList<int> keys;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            keys << static_cast<QKeyEvent*>(event)->key();
+        return false;
+    }
+};
+
 class RecordingCues : public SoundCues {
 public:
     void play(Cue cue) override { played.append(cue); }
