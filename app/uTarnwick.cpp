@@ -13,6 +13,7 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QGuiApplication>
@@ -143,7 +144,7 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
 
     if (!services_.sounds) {
         auto speakers = std::make_unique<SpeakerCues>();
-        speakers->loadAfterFirstPaint(this);
+        speakers->loadWhenIdle(this);
         ownSounds_ = std::move(speakers);
         services_.sounds = ownSounds_.get();
     }
@@ -165,6 +166,7 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     connect(tmrCountDown, &QTimer::timeout, this, &TfrmTarnwick::tmrCountDownTimer);
     connect(tmrStat, &QTimer::timeout, this, &TfrmTarnwick::tmrStatTimer);
     connect(actGridWords, &QAction::triggered, this, &TfrmTarnwick::ShowGridWords);
+    connect(ui->chkSound, &QCheckBox::toggled, this, [this](bool on) { services_.sounds->setWanted(on); });
     ui->txtWord->installEventFilter(this);
     ui->sgLetterGrid->installEventFilter(this);
     ui->txtWord->setFocus();
@@ -184,6 +186,7 @@ void TfrmTarnwick::setVisible(bool visible)
     if (visible && !settingsRestored_) {
         settingsRestored_ = true;
         sysStor->restore();
+        services_.sounds->setWanted(ui->chkSound->isChecked());
     }
     QWidget::setVisible(visible);
 }
