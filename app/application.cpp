@@ -5,6 +5,7 @@
 
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 
 #include <exception>
 
@@ -20,8 +21,14 @@ void ConfigureApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(TARNWICK_VERSION));
     // Not setApplicationDisplayName: Qt would append it to every window title.
     QGuiApplication::setDesktopFileName(QStringLiteral("invalid.pellory.Tarnwick"));
-    QIcon icon(QStringLiteral(":/MAINICON"));
-    icon.addFile(QStringLiteral(":/MAINICON256"));
+    // Read as PNG outright: a name without a suffix sends QIcon to the MIME
+    // database and every image plugin (JPEG's library too) before the window shows.
+    QIcon icon;
+    for (const QString& name : {QStringLiteral(":/MAINICON"), QStringLiteral(":/MAINICON256")}) {
+        QPixmap pixmap;
+        if (pixmap.load(name, "PNG"))
+            icon.addPixmap(pixmap);
+    }
     QApplication::setWindowIcon(icon);
     RegisterFontSubstitutes();
 }
