@@ -125,7 +125,19 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     static const bool accessibleAsWindow = (QAccessible::installFactory(MainWindowAccessible), true);
     Q_UNUSED(accessibleAsWindow);
     setObjectName(QStringLiteral("frmTarnwick"));
-    ui->setupUi(this);
+    {
+        // An edit lays its text out once in the application's font as it is
+        // made, before the design gives it its own: made while that font is a
+        // face the design needs anyway, the system's default face is never loaded.
+        const QFont application = QApplication::font();
+        QFont design(QStringLiteral("Century Gothic"));
+        design.setBold(true);
+        design.setPixelSize(16);
+        QApplication::setFont(design);
+        setFont(design);
+        ui->setupUi(this);
+        QApplication::setFont(application);
+    }
     ApplyDesignFonts(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
