@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QTimer>
 
 #include <exception>
 
@@ -14,15 +15,12 @@
 #include <unistd.h>
 #endif
 
-void ConfigureApplication()
+namespace {
+
+void SetApplicationIcon()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Pellory"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tarnwick"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TARNWICK_VERSION));
-    // Not setApplicationDisplayName: Qt would append it to every window title.
-    QGuiApplication::setDesktopFileName(QStringLiteral("invalid.pellory.Tarnwick"));
     // Read as PNG outright: a name without a suffix sends QIcon to the MIME
-    // database and every image plugin (JPEG's library too) before the window shows.
+    // database and its regular expressions as well.
     QIcon icon;
     for (const QString& name : {QStringLiteral(":/MAINICON"), QStringLiteral(":/MAINICON256")}) {
         QPixmap pixmap;
@@ -30,7 +28,42 @@ void ConfigureApplication()
             icon.addPixmap(pixmap);
     }
     QApplication::setWindowIcon(icon);
+}
+
+class FirstPaint final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Once the painted window is on its way to the screen.
+            QTimer::singleShot(0, qApp, SetApplicationIcon);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void ConfigureApplication(bool withIcon)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pellory"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARNWICK_VERSION));
+    // Not setApplicationDisplayName: Qt would append it to every window title.
+    QGuiApplication::setDesktopFileName(QStringLiteral("invalid.pellory.Tarnwick"));
+    if (withIcon)
+        SetApplicationIcon();
     RegisterFontSubstitutes();
+}
+
+void SetIconAfterFirstPaint(QWidget* window)
+{
+    window->installEventFilter(new FirstPaint(window));
 }
 
 void UseAccountHomeWhenUnset()
@@ -54,7 +87,7 @@ void ShowFailure(QWidget* parent, const QString& message)
 TarnwickApplication::TarnwickApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    ConfigureApplication();
+    ConfigureApplication(false);
 }
 
 bool TarnwickApplication::notify(QObject* receiver, QEvent* event)
