@@ -5,6 +5,9 @@
 //
 //   bench_startup [--runs N] [--game PATH] [--floor PATH] [--display :NN] [--idle-only]
 //
+// Also the game's memory 2.5 s after its window shows, with Play Sound on, once
+// its cue player has been loaded.
+//
 // The game runs with Play Sound on and with it off, from settings prepared in
 // a temporary home (HOME and the XDG folders point there), so the player's
 // own settings are never read or touched. On the display in DISPLAY, or on an
@@ -217,7 +220,7 @@ struct Figures {
     int failed = 0;
 };
 
-Figures Measure(MapWatch& watch, const std::vector<Case>& cases, int runs)
+Figures Measure(MapWatch& watch, const std::vector<Case>& cases, int runs, int rssAfterMs = 300)
 {
     Figures figures;
     for (int run = 0; run < runs; ++run) {
@@ -233,7 +236,7 @@ Figures Measure(MapWatch& watch, const std::vector<Case>& cases, int runs)
                 continue;
             }
             figures.ms[c.name].push_back(std::chrono::duration<double, std::milli>(*shown - start).count());
-            std::this_thread::sleep_until(*shown + std::chrono::milliseconds(300));
+            std::this_thread::sleep_until(*shown + std::chrono::milliseconds(rssAfterMs));
             figures.mb[c.name].push_back(VmRssMb(pid));
             End(pid);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the server settle
@@ -338,6 +341,10 @@ int main(int argc, char** argv)
 
         std::string load = LoadAverage();
         Report("idle", Measure(watch, cases, runs), load);
+        // Once the cue player is loaded (a second of idle after the first paint, with Play Sound on).
+        const Figures settled = Measure(watch, {cases[1]}, 3, 2500);
+        std::printf("  resident memory 2.5 s after, sound on, median of 3: %.1f MB\n",
+                    Median(settled.mb.at("game, sound on")));
         if (!idleOnly) {
             std::vector<pid_t> busy;
             for (int i = 0; i < 2; ++i) {
