@@ -363,8 +363,11 @@ int main(int argc, char** argv)
             Report("with two busy loops", loaded, load);
         }
     }
-    if (xvfb > 0)
-        End(xvfb);
+    if (xvfb > 0) {
+        // Asked, not killed: it removes its lock file and socket on the way out.
+        ::kill(xvfb, SIGTERM);
+        ::waitpid(xvfb, nullptr, 0);
+    }
     std::system(("rm -rf '" + home + "'").c_str());
     return 0;
 }
