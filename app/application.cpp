@@ -5,6 +5,8 @@
 
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QTimer>
 
 #include <exception>
 
@@ -13,17 +15,55 @@
 #include <unistd.h>
 #endif
 
-void ConfigureApplication()
+namespace {
+
+void SetApplicationIcon()
+{
+    // Read as PNG outright: a name without a suffix sends QIcon to the MIME
+    // database and its regular expressions as well.
+    QIcon icon;
+    for (const QString& name : {QStringLiteral(":/MAINICON"), QStringLiteral(":/MAINICON256")}) {
+        QPixmap pixmap;
+        if (pixmap.load(name, "PNG"))
+            icon.addPixmap(pixmap);
+    }
+    QApplication::setWindowIcon(icon);
+}
+
+class FirstPaint final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Once the painted window is on its way to the screen.
+            QTimer::singleShot(0, qApp, SetApplicationIcon);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void ConfigureApplication(bool withIcon)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Pellory"));
     QCoreApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARNWICK_VERSION));
     // Not setApplicationDisplayName: Qt would append it to every window title.
     QGuiApplication::setDesktopFileName(QStringLiteral("invalid.pellory.Tarnwick"));
-    QIcon icon(QStringLiteral(":/MAINICON"));
-    icon.addFile(QStringLiteral(":/MAINICON256"));
-    QApplication::setWindowIcon(icon);
+    if (withIcon)
+        SetApplicationIcon();
     RegisterFontSubstitutes();
+}
+
+void SetIconAfterFirstPaint(QWidget* window)
+{
+    window->installEventFilter(new FirstPaint(window));
 }
 
 void UseAccountHomeWhenUnset()
@@ -47,7 +87,7 @@ void ShowFailure(QWidget* parent, const QString& message)
 TarnwickApplication::TarnwickApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    ConfigureApplication();
+    ConfigureApplication(false);
 }
 
 bool TarnwickApplication::notify(QObject* receiver, QEvent* event)

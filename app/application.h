@@ -5,8 +5,16 @@
 class QWidget;
 
 /// Names, icon and fonts every Tarnwick process shares; the game's main and
-/// the tests both call it right after the application object is made.
-void ConfigureApplication();
+/// the tests both call it right after the application object is made. The
+/// game leaves the icon out (@p withIcon false) and sets it with
+/// SetIconAfterFirstPaint.
+void ConfigureApplication(bool withIcon = true);
+
+/// Sets the application's icon once @p window has painted for the first time:
+/// reading it loads every image-format plugin Qt has (JPEG's library too) and
+/// hands the X server a quarter of a megabyte, none of which the window needs
+/// to show.
+void SetIconAfterFirstPaint(QWidget* window);
 
 /// Started with no HOME (from `env -i` or a service), Qt takes "/" for the
 /// home folder and the game's files would go there: the account's own home

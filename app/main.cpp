@@ -11,6 +11,7 @@ int main(int argc, char* argv[])
     TarnwickApplication app(argc, argv);
     TfrmTarnwick frmTarnwick;
     CloseOnQuitSignals(frmTarnwick);
+    SetIconAfterFirstPaint(&frmTarnwick);
     frmTarnwick.show();
     return app.exec();
 }

@@ -105,8 +105,17 @@ bool SpeakerCues::ready() const
     return player_ && player_->ready();
 }
 
-void SpeakerCues::loadAfterFirstPaint(QWidget* window)
+void SpeakerCues::loadWhenIdle(QWidget* window, int idleDelayMs)
 {
+    if (!idle_) {
+        idle_ = new QTimer(this);
+        idle_->setSingleShot(true);
+        connect(idle_, &QTimer::timeout, this, [this] {
+            if (wanted_)
+                load();
+        });
+    }
+    idle_->setInterval(idleDelayMs);
     window_ = window;
     window->installEventFilter(this);
 }
@@ -116,9 +125,24 @@ bool SpeakerCues::eventFilter(QObject* watched, QEvent* event)
     if (watched == window_ && event->type() == QEvent::Paint) {
         window_->removeEventFilter(this);
         window_ = nullptr;
-        loadSoon();
+        painted_ = true;
+        if (wanted_ && !tried_)
+            idle_->start();
     }
     return false;
+}
+
+void SpeakerCues::setWanted(bool wanted)
+{
+    wanted_ = wanted;
+    if (!wanted) {
+        if (idle_)
+            idle_->stop();
+        return;
+    }
+    // Before the first paint the paint arms the idle delay; after it, the player asked for sound.
+    if (painted_)
+        loadSoon();
 }
 
 void SpeakerCues::play(Cue cue)
@@ -145,6 +169,8 @@ void SpeakerCues::load()
     if (tried_)
         return;
     tried_ = true;
+    if (idle_)
+        idle_->stop();
     if (window_) {
         window_->removeEventFilter(this);
         window_ = nullptr;

@@ -30,6 +30,9 @@ public:
     virtual ~SoundCues() = default;
     /// Starts @p cue and returns at once; a cue still sounding is cut short.
     virtual void play(Cue cue) = 0;
+    /// Whether the player wants sound (Play Sound): a player that is costly to
+    /// set up waits for it before it does so.
+    virtual void setWanted(bool wanted) { Q_UNUSED(wanted); }
 };
 
 /// What a player module exports under the name kMakeCuesSymbol: a new player,
@@ -38,13 +41,17 @@ using MakeCues = SoundCues* (*)();
 inline constexpr char kMakeCuesSymbol[] = "tarnwick_make_cues";
 
 class QThread;
+class QTimer;
 class SoundThreadPlayer;
 
 /// The game's cues. The player itself lives in a module of its own, because
 /// the sound system it needs (Qt Multimedia, PulseAudio and their codecs)
-/// weighs more than the rest of start-up: the module is loaded once the
-/// window has painted, and a cue asked for before then plays as soon as the
-/// player is there. Without the module the game is silent and says nothing.
+/// weighs more than the rest of start-up and competes with the first paint
+/// for the processor: the module is loaded only while sound is wanted, once
+/// the window has painted and then been idle for a moment, or at once when a
+/// cue is asked for earlier; that cue plays as soon as the player is there.
+/// With sound never wanted it is never loaded. Without the module the game
+/// is silent and says nothing.
 ///
 /// The module is loaded and played on a thread of its own: Qt's PulseAudio
 /// output waits for the sound server inside play() and the first effect, so
@@ -59,10 +66,17 @@ public:
     explicit SpeakerCues(QStringList modules = ModulePaths());
     ~SpeakerCues() override;
 
-    /// Loads the player when the event loop is idle after @p window's first paint.
-    void loadAfterFirstPaint(QWidget* window);
+    /// How long the window stays idle after its first paint before the player is loaded.
+    static constexpr int kIdleDelayMs = 1000;
+
+    /// Loads the player, while it is wanted, once @p window has painted and
+    /// then the idle delay has passed.
+    void loadWhenIdle(QWidget* window, int idleDelayMs = kIdleDelayMs);
 
     void play(Cue cue) override;
+    /// Switched on once the window is up, the player is loaded at once; off,
+    /// a load still waiting is called off (a loaded player stays).
+    void setWanted(bool wanted) override;
 
     /// Whether a load was tried, and whether it gave a player.
     [[nodiscard]] bool loadTried() const { return tried_; }
@@ -77,9 +91,12 @@ private:
 
     QStringList modules_;
     QPointer<QWidget> window_;  // watched until its first paint
+    QTimer* idle_ = nullptr;    // from the first paint to the load
     QThread* thread_ = nullptr;
     SoundThreadPlayer* player_ = nullptr;  // lives on thread_
     std::optional<Cue> pending_;  // the last cue asked for before the player was there
     bool scheduled_ = false;
     bool tried_ = false;
+    bool wanted_ = false;
+    bool painted_ = false;
 };

@@ -18,6 +18,7 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QMenu>
@@ -133,7 +134,19 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     static const bool accessibleAsWindow = (QAccessible::installFactory(MainWindowAccessible), true);
     Q_UNUSED(accessibleAsWindow);
     setObjectName(QStringLiteral("frmTarnwick"));
-    ui->setupUi(this);
+    {
+        // An edit lays its text out once in the application's font as it is
+        // made, before the design gives it its own: made while that font is a
+        // face the design needs anyway, the system's default face is never loaded.
+        const QFont application = QApplication::font();
+        QFont design(QStringLiteral("Century Gothic"));
+        design.setBold(true);
+        design.setPixelSize(16);
+        QApplication::setFont(design);
+        setFont(design);
+        ui->setupUi(this);
+        QApplication::setFont(application);
+    }
     ApplyDesignFonts(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -165,7 +178,7 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
 
     if (!services_.sounds) {
         auto speakers = std::make_unique<SpeakerCues>();
-        speakers->loadAfterFirstPaint(this);
+        speakers->loadWhenIdle(this);
         ownSounds_ = std::move(speakers);
         services_.sounds = ownSounds_.get();
     }
@@ -194,6 +207,7 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
         if (!timed)
             history_->ClockStood();
     });
+    connect(ui->chkSound, &QCheckBox::toggled, this, [this](bool on) { services_.sounds->setWanted(on); });
     ui->txtWord->installEventFilter(this);
     ui->sgLetterGrid->installEventFilter(this);
     ui->txtWord->setFocus();
@@ -215,6 +229,7 @@ void TfrmTarnwick::setVisible(bool visible)
     if (visible && !settingsRestored_) {
         settingsRestored_ = true;
         sysStor->restore();
+        services_.sounds->setWanted(ui->chkSound->isChecked());
     }
     QWidget::setVisible(visible);
 }

@@ -56,6 +56,29 @@ QFont Fitted(QFont font, const QList<QWidget*>& controls)
         return std::all_of(controls.begin(), controls.end(),
                            [&](const QWidget* control) { return Fits(control, candidate); });
     };
+    if (fitsAll(font))
+        return font;
+    // Each stretch tried is a face of its own to load and measure, so the
+    // search starts near the answer rather than at 100: text narrows with the
+    // stretch, so the widest caption's room over its width gives it. It then
+    // steps up while the next stretch still fits and down until one does, as
+    // a search from 100 down would end.
+    const int from = font.stretch() > 0 ? font.stretch() : 100;
+    qreal share = 1;
+    const QFontMetricsF metrics(font);
+    for (const QWidget* control : controls) {
+        const qreal width = metrics.horizontalAdvance(CaptionText(control->property("text").toString()));
+        if (const int room = CaptionRoom(control); room >= 0 && width > room)
+            share = std::min(share, room / width);
+    }
+    const int guess = std::clamp(int(std::ceil(from * share)), kNarrowestStretch, from);
+    font.setStretch(guess);
+    for (QFont wider = font; fitsAll(font) && font.stretch() < from;) {
+        wider.setStretch(font.stretch() + 1);
+        if (!fitsAll(wider))
+            return font;
+        font = wider;
+    }
     while (!fitsAll(font)) {
         const int stretch = font.stretch() > 0 ? font.stretch() : 100;
         if (stretch > kNarrowestStretch) {

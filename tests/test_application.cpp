@@ -2,7 +2,9 @@
 #include "dictionary.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -20,6 +22,20 @@ class TestApplication : public QObject {
     Q_OBJECT
 
 private slots:
+    // Fault guarded: the icon read before the window showed loaded every image
+    // plugin and JPEG's library on the way to the first paint. It comes after it.
+    void iconAfterTheFirstPaint()
+    {
+        QVERIFY(QApplication::windowIcon().isNull());
+        QWidget window;
+        SetIconAfterFirstPaint(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(!QApplication::windowIcon().isNull());
+        QVERIFY(!window.windowIcon().isNull());
+        QCOMPARE(QApplication::windowIcon().availableSizes().size(), 2);
+    }
+
     void names()
     {
         QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Pellory"));

@@ -5,11 +5,25 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QResource>
 #include <QTest>
 #include <QtEndian>
 
 Q_DECLARE_METATYPE(Cue)
+
+namespace {
+
+int noticesOfNoDevice = 0;
+
+void CountNoDevice(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (message.contains(QLatin1String("No audio device detected")))
+        ++noticesOfNoDevice;
+}
+
+}  // namespace
 
 // What is embedded in the executable, as the game reads it.
 class TestResources : public QObject {
@@ -102,6 +116,27 @@ private slots:
                 speakers.play(cue);
         }
         QTest::qWait(50);
+    }
+
+    // Fault guarded: with no sound device "No audio device detected" came once
+    // for every cue's sound, four times in a game.
+    void noDeviceSaidOnce()
+    {
+        if (!QMediaDevices::audioOutputs().isEmpty())
+            QSKIP("this machine has a sound device");
+        noticesOfNoDevice = 0;
+        const QtMessageHandler previous = qInstallMessageHandler(CountNoDevice);
+        {
+            EffectCues speakers;
+            for (int round = 0; round < 2; ++round) {
+                for (Cue cue : {Cue::Click, Cue::Drip, Cue::Horn, Cue::Clap}) {
+                    speakers.play(cue);
+                    QTest::qWait(100);  // each sound loads, as over a game
+                }
+            }
+        }
+        qInstallMessageHandler(previous);
+        QCOMPARE(noticesOfNoDevice, 1);
     }
 
     void paddedCue()

@@ -1,6 +1,8 @@
+#include "formstorage.h"
 #include "soundcues.h"
 #include "testsupport.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -39,14 +41,19 @@ bool CueWaitRanOut()
     return FromRecorder<bool (*)()>("cue_wait_ran_out")();
 }
 
-// The game's window with its cues going to a player from @p module, loaded as the game does.
+// The game's window with its cues going to a player from @p module, loaded as
+// the game does, with Play Sound as the settings say it was left.
 struct GameWithModule {
-    explicit GameWithModule(const QString& module)
+    explicit GameWithModule(const QString& module, bool soundOn = true, int idleDelayMs = SpeakerCues::kIdleDelayMs)
         : cues(QStringList{module})
         , fixture(false, &cues)
     {
-        cues.loadAfterFirstPaint(fixture.window.get());
+        if (!soundOn && !FormStorage::Write({{QLatin1String(FormStorage::kSound), false}}).isEmpty())
+            qFatal("settings not written");
+        cues.loadWhenIdle(fixture.window.get(), idleDelayMs);
         fixture.window->show();
+        if (!QTest::qWaitForWindowExposed(fixture.window.get()))
+            qWarning("main window not exposed");
     }
     void pickFirstCell() const
     {
@@ -78,12 +85,63 @@ private slots:
     void initTestCase() { SetUpWindowTests(); }
     void init() { FromRecorder<void (*)()>("forget_recorded_cues")(); }
 
-    void loadsAfterTheFirstPaint()
+    void loadsOnceTheWindowIsIdle()
     {
         GameWithModule game(QStringLiteral(RECORDING_SPEAKERS));
         QTRY_VERIFY_WITH_TIMEOUT(game.cues.ready(), 10000);
         QVERIFY(Recorded().isEmpty());
         game.pickFirstCell();
+        QTRY_COMPARE(Recorded(), QList<Cue>{Cue::Click});
+    }
+
+    // Fault guarded: the sound system loaded right after the first paint,
+    // competing with it and with the X server for the processor.
+    void notLoadedAtTheFirstPaint()
+    {
+        GameWithModule game(QStringLiteral(RECORDING_SPEAKERS), true, 3600 * 1000);
+        QVERIFY(game.fixture.window->isVisible());
+        QTest::qWait(300);  // whatever the paint queued has run
+        QVERIFY(!game.cues.loadTried());
+    }
+
+    // Fault guarded: a game started with Play Sound off still loaded the sound system.
+    void notLoadedWhileSoundIsOff()
+    {
+        GameWithModule game(QStringLiteral(RECORDING_SPEAKERS), false, 10);
+        QVERIFY(!game.fixture.child<QCheckBox>("chkSound")->isChecked());
+        QTest::qWait(300);  // many times the idle delay
+        QVERIFY(!game.cues.loadTried());
+        game.pickFirstCell();
+        QCOMPARE(game.word().size(), 1);
+        QTest::qWait(100);
+        QVERIFY(!game.cues.loadTried());
+        QVERIFY(Recorded().isEmpty());
+
+        // Switched on, it is loaded without waiting for a cue, and plays.
+        game.fixture.click("chkSound");
+        QVERIFY(game.fixture.child<QCheckBox>("chkSound")->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(game.cues.ready(), 10000);
+        game.fixture.clickCell({1, 0});
+        QTRY_COMPARE(Recorded(), QList<Cue>{Cue::Click});
+    }
+
+    // Sound switched off before the idle delay has passed: nothing is loaded.
+    void switchedOffBeforeTheLoad()
+    {
+        GameWithModule game(QStringLiteral(RECORDING_SPEAKERS), true, 200);
+        game.fixture.click("chkSound");
+        QVERIFY(!game.fixture.child<QCheckBox>("chkSound")->isChecked());
+        QTest::qWait(600);
+        QVERIFY(!game.cues.loadTried());
+    }
+
+    // The first cue of a game started at once plays: it loads the player itself.
+    void earlyCueLoadsThePlayer()
+    {
+        GameWithModule game(QStringLiteral(RECORDING_SPEAKERS), true, 3600 * 1000);
+        QVERIFY(!game.cues.loadTried());
+        game.pickFirstCell();
+        QTRY_VERIFY_WITH_TIMEOUT(game.cues.ready(), 10000);
         QTRY_COMPARE(Recorded(), QList<Cue>{Cue::Click});
     }
 
@@ -120,7 +178,7 @@ private slots:
         QFETCH(bool, stalled);
         const auto answer = qScopeGuard([] { StallCues(false); });
         for (int round = 0; round < 20; ++round) {
-            GameWithModule game(module);
+            GameWithModule game(module, true, 0);
             QTRY_VERIFY_WITH_TIMEOUT(game.cues.ready(), 10000);
             StallCues(stalled);
             game.fixture.click("btnGenerate");

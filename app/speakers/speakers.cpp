@@ -1,6 +1,8 @@
 #include "speakers.h"
 
+#include <QAudioDevice>
 #include <QFile>
+#include <QMediaDevices>
 #include <QResource>
 #include <QSoundEffect>
 #include <QTemporaryDir>
@@ -97,6 +99,13 @@ QUrl EffectCues::source(Cue cue)
 
 void EffectCues::play(Cue cue)
 {
+    // Each effect would say it again as its sound loads: say it once, and make none.
+    if (QMediaDevices::audioOutputs().isEmpty()) {
+        if (!toldNoDevice_)
+            qWarning("No audio device detected: Tarnwick plays without sound.");
+        toldNoDevice_ = true;
+        return;
+    }
     QSoundEffect* next = effect(cue);
     if (sounding_)
         sounding_->stop();

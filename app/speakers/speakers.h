@@ -16,8 +16,8 @@ class QTemporaryDir;
 QByteArray PaddedWave(const QByteArray& wave, int leadMs, int tailMs);
 
 /// Plays cues through Qt Multimedia. Each sound is loaded on first use.
-/// Without a sound device the effects play silently; nothing here waits on
-/// their state.
+/// Without a sound device no sound is loaded and the first cue says so once;
+/// nothing here waits on the effects' state.
 ///
 /// Qt 6.4's PulseAudio output drops a sound shorter than its prebuffer and
 /// clips the first few milliseconds of the others, so each cue is played
@@ -36,4 +36,5 @@ private:
     std::array<QSoundEffect*, 4> effects_{};
     QSoundEffect* sounding_ = nullptr;
     QSoundEffect* pending_ = nullptr;  // asked for while still loading
+    bool toldNoDevice_ = false;
 };
