@@ -76,6 +76,18 @@ void UseAccountHomeWhenUnset()
 #endif
 }
 
+QStringList ModuleSearchPaths(const QString& file)
+{
+    QStringList paths{QCoreApplication::applicationDirPath() + u'/' + file,
+                      QStringLiteral(TARNWICK_MODULE_DIR) + u'/' + file};
+    // <prefix>/games/tarnwick beside <prefix>/lib/games/tarnwick.
+    const QString besidePrefix =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../" TARNWICK_MODULE_SUBDIR "/") + file;
+    if (!paths.contains(besidePrefix))
+        paths << besidePrefix;
+    return paths;
+}
+
 void ShowFailure(QWidget* parent, const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Tarnwick"), message, QMessageBox::Ok, parent);

@@ -21,6 +21,12 @@ void SetIconAfterFirstPaint(QWidget* window);
 /// folder is used instead. Call before the application object is made.
 void UseAccountHomeWhenUnset();
 
+/// Where the game looks for one of its modules (@p file, such as
+/// "tarnwick-speakers.so"), in order: beside the executable (a build tree),
+/// where it is installed, and beside the program's folder for a package built
+/// for another prefix than it was configured with.
+[[nodiscard]] QStringList ModuleSearchPaths(const QString& file);
+
 /// Shows what went wrong in a message box; the game then goes on.
 void ShowFailure(QWidget* parent, const QString& message);
 

@@ -1,5 +1,7 @@
 #include "soundcues.h"
 
+#include "application.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
@@ -13,16 +15,7 @@
 
 QStringList SpeakerCues::ModulePaths()
 {
-    const QString file = QStringLiteral(TARNWICK_SPEAKERS_FILE);
-    QStringList paths{QCoreApplication::applicationDirPath() + u'/' + file,
-                      QStringLiteral(TARNWICK_MODULE_DIR) + u'/' + file};
-    // A package built for another prefix than it was configured with keeps the
-    // module beside its program's folder: <prefix>/games/tarnwick, <prefix>/lib/tarnwick.
-    const QString besidePrefix =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../" TARNWICK_MODULE_SUBDIR "/") + file;
-    if (!paths.contains(besidePrefix))
-        paths << besidePrefix;
-    return paths;
+    return ModuleSearchPaths(QStringLiteral(TARNWICK_SPEAKERS_FILE));
 }
 
 // The player and its module, on the sound thread. A cue asked for while the

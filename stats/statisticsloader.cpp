@@ -1,5 +1,7 @@
 #include "statisticsloader.h"
 
+#include "application.h"
+
 #include "grid.h"
 #include "solver.h"
 
@@ -12,16 +14,7 @@ namespace stats {
 
 QStringList ModulePaths()
 {
-    const QString file = QStringLiteral(TARNWICK_STATS_FILE);
-    QStringList paths{QCoreApplication::applicationDirPath() + u'/' + file,
-                      QStringLiteral(TARNWICK_MODULE_DIR) + u'/' + file};
-    // A package built for another prefix than it was configured with keeps the
-    // module beside its program's folder, as the sound module.
-    const QString besidePrefix =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../" TARNWICK_MODULE_SUBDIR "/") + file;
-    if (!paths.contains(besidePrefix))
-        paths << besidePrefix;
-    return paths;
+    return ModuleSearchPaths(QStringLiteral(TARNWICK_STATS_FILE));
 }
 
 std::unique_ptr<QDialog> MakeStatisticsWindow(const std::vector<history::GameRecord>& games,
