@@ -7,7 +7,7 @@
 #include "formstorage.h"
 #include "highscorestore.h"
 #include "historyrecorder.h"
-#include "historystore.h"
+#include "store.h"
 #include "statisticsloader.h"
 #include "uAbout.h"
 #include "uGridWords.h"

@@ -23,7 +23,7 @@ class TfrmTarnwick;
 }
 namespace history {
 class HistoryRecorder;
-class HistoryStore;
+class Store;
 }  // namespace history
 
 /// The main window. It owns the game and the word list; each handler reads
@@ -37,7 +37,7 @@ public:
         QString wordList = QStringLiteral(":/WORDLIST");
         SoundCues* sounds = nullptr;           ///< null: the speakers
         HighscoreStore* highscores = nullptr;  ///< null: the file beside the executable
-        history::HistoryStore* history = nullptr;  ///< null: the per-user file, opened at the first game kept
+        history::Store* history = nullptr;  ///< null: the per-user file, opened at the first game kept
         /// Where the Statistics window's module is looked for; empty: beside the game, then where installed.
         QStringList statisticsModules = {};
     };

@@ -2,22 +2,22 @@
 
 #include "daily.h"
 #include "game.h"
-#include "historystore.h"
+#include "historyloader.h"
 #include "solver.h"
 
 namespace history {
 
-HistoryRecorder::HistoryRecorder(HistoryStore* store)
+HistoryRecorder::HistoryRecorder(Store* store)
     : store_(store)
 {
 }
 
 HistoryRecorder::~HistoryRecorder() = default;
 
-HistoryStore& HistoryRecorder::store()
+Store& HistoryRecorder::store()
 {
     if (!store_) {
-        ownStore_ = std::make_unique<HistoryStore>();
+        ownStore_ = OpenStore();
         store_ = ownStore_.get();
     }
     return *store_;

@@ -15,7 +15,7 @@ class Solver;
 
 namespace history {
 
-class HistoryStore;
+class Store;
 
 /// Follows the games of one window and keeps each finished one in the
 /// history, after the high-score table has it. Only games that were started
@@ -23,7 +23,7 @@ class HistoryStore;
 class HistoryRecorder {
 public:
     /// @param store the history; null: the per-user file, opened at the first game kept.
-    explicit HistoryRecorder(HistoryStore* store = nullptr);
+    explicit HistoryRecorder(Store* store = nullptr);
     ~HistoryRecorder();
     HistoryRecorder(const HistoryRecorder&) = delete;
     HistoryRecorder& operator=(const HistoryRecorder&) = delete;
@@ -42,11 +42,11 @@ public:
     /// The line to share for the last game finished on a day's grid; empty before one.
     [[nodiscard]] const QString& ResultLine() const { return resultLine_; }
 
-    HistoryStore& store();
+    Store& store();
 
 private:
-    HistoryStore* store_;
-    std::unique_ptr<HistoryStore> ownStore_;
+    Store* store_;
+    std::unique_ptr<Store> ownStore_;
     bool running_ = false;
     bool timed_ = true;
     QDateTime started_;

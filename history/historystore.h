@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gamerecord.h"
+#include "store.h"
 
 #include <QDate>
 #include <QSet>
@@ -25,7 +26,7 @@ namespace history {
 /// new history begins; a newer one is left as it is and never written. Games
 /// that could not be kept wait in memory and go in with the next that can.
 /// Each kind of trouble is told once (see TakeReport).
-class HistoryStore {
+class HistoryStore final : public Store {
 public:
     /// Raised by each change of the tables; a file of a later version is never written.
     static constexpr int kSchemaVersion = 1;
@@ -40,7 +41,7 @@ public:
     ///        window that only shows the history), so it is never created,
     ///        migrated or set aside.
     explicit HistoryStore(QString path = PerUserFile(), bool readOnly = false, int busyWaitMs = kBusyWaitMs);
-    ~HistoryStore();
+    ~HistoryStore() override;
     HistoryStore(const HistoryStore&) = delete;
     HistoryStore& operator=(const HistoryStore&) = delete;
 
@@ -51,11 +52,11 @@ public:
     /// Result when the history holds none yet, otherwise Practice; @p game's
     /// daily and id say what became of it.
     /// @return whether the history now holds it (false: it waits in memory).
-    bool Record(GameRecord& game);
+    bool Record(GameRecord& game) override;
 
     /// Every game kept, whole, oldest first (by end, then by id); empty when
     /// the history cannot be read or is a newer Tarnwick's.
-    [[nodiscard]] std::vector<GameRecord> Games();
+    [[nodiscard]] std::vector<GameRecord> Games() override;
     /// The day's result game, if the history holds one.
     [[nodiscard]] std::optional<GameRecord> DayResult(const QDate& day);
     /// The days that have a result, oldest first.
@@ -71,7 +72,7 @@ public:
 
     /// What went wrong for the player, the first time each kind of trouble
     /// turns up, then empty until another kind does; cleared when taken.
-    QString TakeReport();
+    QString TakeReport() override;
     /// The last trouble met, told or not; empty after a success.
     [[nodiscard]] QString lastProblem() const { return lastProblem_; }
 

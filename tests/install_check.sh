@@ -23,6 +23,10 @@ compgen -G "$root/usr/lib*/games/tarnwick/tarnwick-speakers.so" >/dev/null \
 compgen -G "$root/usr/lib*/games/tarnwick/tarnwick-stats.so" >/dev/null \
     || compgen -G "$root/usr/lib/*/games/tarnwick/tarnwick-stats.so" >/dev/null \
     || { echo "missing: the Statistics module"; exit 1; }
+# The history's store, beside them.
+compgen -G "$root/usr/lib*/games/tarnwick/tarnwick-history.so" >/dev/null \
+    || compgen -G "$root/usr/lib/*/games/tarnwick/tarnwick-history.so" >/dev/null \
+    || { echo "missing: the history module"; exit 1; }
 
 desktop=$root/usr/share/applications/$id.desktop
 desktop-file-validate "$desktop"

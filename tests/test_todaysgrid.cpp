@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "daily.h"
+#include "historyloader.h"
 #include "historystore.h"
 #include "historytrouble.h"
 
@@ -202,6 +203,51 @@ private slots:
         f.stopAndRecord(QStringLiteral("Ann"));
         QCOMPARE(store.Games().size(), std::size_t(1));
         QCOMPARE(store.Games()[0].daily, GameRecord::Daily::No);
+    }
+
+    // The SQL lives in a module the game loads when a game ends: found, it keeps the game in the per-user file.
+    void historyFromItsModule()
+    {
+        const std::unique_ptr<history::Store> store = history::OpenStore({QStringLiteral(GAME_HISTORY)});
+        const std::size_t before = store->Games().size();
+        GameRecord game;
+        game.started = QDateTime::currentDateTimeUtc();
+        game.ended = game.started.addSecs(300);
+        game.score = 90;
+        game.name = QStringLiteral("Ann");
+        game.layouts = {QString(121, u'E')};
+        QVERIFY(store->Record(game));
+        QCOMPARE(store->TakeReport(), QString());
+        const std::vector<GameRecord> games = store->Games();
+        QCOMPARE(games.size(), before + 1);
+        QCOMPARE(games.back().score, 90);
+        QVERIFY(QFileInfo::exists(HistoryStore::PerUserFile()));
+    }
+
+    // Without the module the game still keeps its score, and says once that its history is missing.
+    void historyModuleMissing()
+    {
+        const std::unique_ptr<history::Store> store =
+            history::OpenStore({QStringLiteral("/nonexistent/tarnwick-history.so"), QStringLiteral(GAME_HISTORY ".txt")});
+        GameRecord game;
+        QVERIFY(!store->Record(game));
+        QVERIFY(store->Games().empty());
+        QVERIFY(store->TakeReport().contains(QStringLiteral("not installed")));
+        QVERIFY(!store->Record(game));
+        QCOMPARE(store->TakeReport(), QString());
+
+        // This program's folder holds no module: the window's own history is the missing one.
+        WindowFixture f(false);
+        TfrmTarnwick::Services services;
+        services.sounds = &f.cues;
+        services.highscores = f.store.get();
+        f.window = std::make_unique<TfrmTarnwick>(services);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.click("btnGenerate");
+        f.stopAndRecord(QStringLiteral("Ann"));
+        QCOMPARE(RowsWithScore(f, QStringLiteral("0")), 1);
+        QVERIFY(f.text("lblStatus").contains(QStringLiteral("not installed")));
     }
 
     // Whatever the history meets, the table has the game first, play goes on, and the status line tells it once.

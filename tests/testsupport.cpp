@@ -68,9 +68,11 @@ WindowFixture::WindowFixture(bool show, SoundCues* sounds)
     UseSettingsIn(dir.filePath(QStringLiteral("settings")));
     store = std::make_unique<HighscoreStore>(dir.filePath(QStringLiteral("tarnwick.high")),
                                              dir.filePath(QStringLiteral("user/tarnwick.high")));
+    history = std::make_unique<history::HistoryStore>(dir.filePath(QStringLiteral("data/tarnwick.history")));
     TfrmTarnwick::Services services;
     services.sounds = sounds ? sounds : &cues;
     services.highscores = store.get();
+    services.history = history.get();
     window = std::make_unique<TfrmTarnwick>(services);
     if (show) {
         window->show();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "highscorestore.h"
+#include "historystore.h"
 #include "lettergrid.h"
 #include "soundcues.h"
 #include "uTarnwick.h"
@@ -49,7 +50,7 @@ QByteArray ReadFile(const QString& path);
 void WriteFile(const QString& path, const QByteArray& bytes);
 
 /// A fresh main window with recorded sound, a high-score file in a temporary
-/// folder and settings there too, shown offscreen.
+/// folder and settings and the game history there too, shown offscreen.
 class WindowFixture {
 public:
     /// @param sounds where cues go; null: recorded in cues.
@@ -74,5 +75,7 @@ public:
     QTemporaryDir dir;
     RecordingCues cues;
     std::unique_ptr<HighscoreStore> store;
+    /// The game history, in the temporary folder too.
+    std::unique_ptr<history::HistoryStore> history;
     std::unique_ptr<TfrmTarnwick> window;
 };

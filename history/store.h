@@ -1,0 +1,31 @@
+#pragma once
+
+#include "gamerecord.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace history {
+
+/// What the game asks of its history. The SQL behind it lives in a module
+/// (tarnwick-history), loaded when the first game ends or the Statistics
+/// window opens, so the game's start does not pay for Qt SQL.
+class Store {
+public:
+    virtual ~Store() = default;
+
+    /// Keeps @p game; its daily and id say what became of it.
+    /// @return whether the history now holds it.
+    virtual bool Record(GameRecord& game) = 0;
+    /// Every game kept, whole, oldest first.
+    [[nodiscard]] virtual std::vector<GameRecord> Games() = 0;
+    /// What went wrong for the player, once for each kind of trouble; empty otherwise.
+    virtual QString TakeReport() = 0;
+};
+
+/// The module's one entry: a store on the per-user file, owned by the caller.
+using MakeStore = Store* (*)();
+inline constexpr char kMakeStoreSymbol[] = "tarnwick_make_history_store";
+
+}  // namespace history
