@@ -164,13 +164,15 @@ void TfrmStatistics::BuildHistogram(const stats::Figures& figures)
     auto* count = new QValueAxis;
     count->setLabelFormat(QStringLiteral("%d"));
     count->setTitleText(QStringLiteral("Games"));
+    // Ticks a whole number apart: five fixed ticks over 0 to 30 would read "7" for 7.5 games.
+    count->setTickType(QValueAxis::TicksDynamic);
+    count->setTickAnchor(0);
     if (most < 10) {
         count->setRange(0, most + 1);
-        count->setTickType(QValueAxis::TicksDynamic);
-        count->setTickAnchor(0);
         count->setTickInterval(most < 5 ? 1 : 2);
     } else {
         count->setRange(0, AxisTop(most));
+        count->setTickInterval(stats::BucketWidth(most));
     }
     histogramChart_->addAxis(buckets, Qt::AlignLeft);
     histogramChart_->addAxis(count, Qt::AlignBottom);
