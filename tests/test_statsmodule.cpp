@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -153,6 +155,48 @@ private slots:
         });
         QTest::keyClick(game.window.get(), Qt::Key_F4);
         QCOMPARE(message, QStringLiteral("No games yet: finish a game and it will be counted here."));
+    }
+
+    // A history that cannot be read is not an empty one: F4 says why, not "No games yet".
+    void f4WithAnUnreadableHistorySaysWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("from a newer Tarnwick") << QStringLiteral("newer") << QStringLiteral("newer Tarnwick");
+        QTest::newRow("a folder in its place") << QStringLiteral("folder") << QStringLiteral("could not be opened");
+    }
+    void f4WithAnUnreadableHistorySaysWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        GameWithHistory game({});
+        const QString path = game.history->path();
+        if (kind == u"folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+                db.setDatabaseName(path);
+                QVERIFY(db.open());
+                QSqlQuery query(db);
+                QVERIFY(query.exec(QStringLiteral("CREATE TABLE games (id INTEGER PRIMARY KEY)")));
+                QVERIFY(query.exec(QStringLiteral("INSERT INTO games DEFAULT VALUES")));
+                QVERIFY(query.exec(
+                    QStringLiteral("PRAGMA user_version = %1").arg(history::HistoryStore::kSchemaVersion + 1)));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+        }
+        QString shown;
+        QString text;
+        WhenModal([&](QWidget* box) {
+            shown = box->objectName();
+            if (auto* message = qobject_cast<QMessageBox*>(box))
+                text = message->text();
+            box->close();
+        });
+        QTest::keyClick(game.window.get(), Qt::Key_F4);
+        QCOMPARE(shown, QStringLiteral("msgHistoryUnread"));
+        QVERIFY2(text.contains(told), qPrintable(text));
     }
 
     // Without its module the window cannot open: a message says so and the game goes on.
