@@ -225,6 +225,17 @@ private slots:
         const QString score = f.text("lblScore").mid(7);
         QCOMPARE(RowsWithScore(f, score), 1);
         QVERIFY2(f.text("lblStatus").startsWith(HistoryTrouble::ReportOf(kind)), qPrintable(f.text("lblStatus")));
+        // Read whole: a report cut off mid-sentence says less. Each line's letters stand inside the status line.
+        const QLabel* status = f.child<QLabel>("lblStatus");
+        const QRect room = status->contentsRect();
+        const QRect needed = status->fontMetrics().boundingRect(room, Qt::TextWordWrap, status->text());
+        QVERIFY2(needed.height() - status->fontMetrics().descent() <= room.height() && needed.width() <= room.width(),
+                 qPrintable(QStringLiteral("%1 needs %2x%3 of %4x%5")
+                                .arg(status->text())
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(room.width())
+                                .arg(room.height())));
 
         // Play goes on; the same trouble is not told again.
         f.child<QLabel>("lblStatus")->setText(QString());
