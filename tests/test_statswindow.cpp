@@ -155,12 +155,12 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), list);
     }
 
-    // Axes labelled "%d" must tick on whole numbers, or 7.5 games reads as 7.
+    // Axes labelled "%d" must tick on whole numbers, or 7.5 games reads as 7; long labels need room.
     void axesTickOnWholeNumbers_data()
     {
         QTest::addColumn<int>("games");
         QTest::addColumn<int>("score");
-        for (const int games : {1, 4, 9, 12, 25, 30, 41, 130})
+        for (const int games : {1, 4, 9, 12, 25, 30, 41, 130, 1300})
             QTest::addRow("%d games of 90", games) << games << 90;
         QTest::newRow("25 games of 12345") << 25 << 12345;
     }
@@ -184,6 +184,10 @@ private slots:
                                           .arg(values->min()).arg(values->max());
                 if (values->tickType() == QValueAxis::TicksDynamic) {
                     QVERIFY2(whole(values->tickInterval()) && whole(values->tickAnchor()), qPrintable(where));
+                    // Few enough labels to stand apart on the chart's narrowest width.
+                    QVERIFY2((values->max() - values->min()) / values->tickInterval() <= 10.0 + 1e-9, qPrintable(where));
+                    if (values->orientation() == Qt::Horizontal && values->max() >= 1000)
+                        QVERIFY2(values->max() / values->tickInterval() <= 5.0 + 1e-9, qPrintable(where));
                 } else {
                     const double step = (values->max() - values->min()) / (values->tickCount() - 1);
                     QVERIFY2(whole(values->min()) && whole(step), qPrintable(where));
