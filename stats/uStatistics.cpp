@@ -54,6 +54,10 @@ TfrmStatistics::TfrmStatistics(std::vector<history::GameRecord> games, stats::Op
     connect(ui->lvGames, &QTreeWidget::itemDoubleClicked, this, &TfrmStatistics::lvGamesActivate);
     // Enter opens the chosen game; the list would pass it on to the dialog's default button too.
     ui->lvGames->installEventFilter(this);
+    // Tab stops on each chart: a frame in the highlight colour shows which one has the focus.
+    for (QWidget* chart : {static_cast<QWidget*>(ui->chtScores), static_cast<QWidget*>(ui->chtHistogram)})
+        chart->setStyleSheet(QStringLiteral("QGraphicsView { border: 2px solid transparent; }"
+                                            "QGraphicsView:focus { border: 2px solid palette(highlight); }"));
     FormCreate();
 }
 

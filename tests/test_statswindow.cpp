@@ -196,6 +196,25 @@ private slots:
         }
     }
 
+    // Tab stops on each chart, so a keyboard player must see which one has the focus.
+    void chartShowsItHasTheFocus()
+    {
+        TfrmStatistics window(ThreeGames(), {}, nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* list = Child<QTreeWidget>(window, "lvGames");
+        for (const char* name : {"chtScores", "chtHistogram"}) {
+            auto* chart = Child<QChartView>(window, name);
+            list->setFocus();
+            QCOMPARE(QApplication::focusWidget(), list);
+            const QImage without = chart->grab().toImage();
+            chart->setFocus();
+            QCOMPARE(QApplication::focusWidget(), chart);
+            const QImage with = chart->grab().toImage();
+            QVERIFY2(with != without, name);
+        }
+    }
+
     void chartsFollowThePalette_data()
     {
         QTest::addColumn<QColor>("window");
