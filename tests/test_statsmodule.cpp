@@ -199,24 +199,46 @@ private slots:
         QVERIFY2(text.contains(told), qPrintable(text));
     }
 
-    // Without its module the window cannot open: a message says so and the game goes on.
+    // Without its module the window cannot open: a message says so and the game goes on. A file
+    // that is there but does not load is named in the details with the loader's reason.
+    void missingModuleIsToldNotFatal_data()
+    {
+        QTest::addColumn<bool>("broken");
+        QTest::newRow("no file") << false;
+        QTest::newRow("a file that is no module") << true;
+    }
     void missingModuleIsToldNotFatal()
     {
-        GameWithHistory game(PastGames(), QStringLiteral("/nonexistent/tarnwick-stats.so"));
+        QFETCH(bool, broken);
+        QTemporaryDir modules;
+        const QString module = broken ? modules.filePath(QStringLiteral("tarnwick-stats.so"))
+                                      : QStringLiteral("/nonexistent/tarnwick-stats.so");
+        if (broken) {
+            QFile file(module);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a shared object\n");
+        }
+        GameWithHistory game(PastGames(), module);
         QTest::mouseClick(game.window->findChild<QWidget*>(QStringLiteral("btnGenerate")), Qt::LeftButton);
         game.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(game.window.get()));
         QString shown;
         QString text;
+        QString details;
         WhenModal([&](QWidget* box) {
             shown = box->objectName();
-            if (auto* message = qobject_cast<QMessageBox*>(box))
+            if (auto* message = qobject_cast<QMessageBox*>(box)) {
                 text = message->text();
+                details = message->detailedText();
+            }
             box->close();
         });
         QTest::keyClick(game.window.get(), Qt::Key_F4);
         QCOMPARE(shown, QStringLiteral("msgNoStatistics"));
         QVERIFY2(text.contains(QStringLiteral("tarnwick-stats")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("missing or damaged")), qPrintable(text));
+        QVERIFY2(details.contains(module), qPrintable(details));
+        QCOMPARE(details.contains(u'('), broken);  // the loader's reason, only for a file that is there
         QVERIFY(game.clock()->isActive());
     }
 };
