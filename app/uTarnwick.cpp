@@ -712,7 +712,20 @@ void TfrmTarnwick::ShowGridWords()
 
 void TfrmTarnwick::ShowStatistics()
 {
-    const std::vector<history::GameRecord> games = history_->store().Games();
+    history::Store& store = history_->store();
+    const std::vector<history::GameRecord> games = store.Games();
+    if (games.empty() && !store.lastProblem().isEmpty()) {
+        // A history that cannot be read is not an empty one: "No games yet" would say it was lost.
+        ShowDialogPaused([&] {
+            auto box = std::make_unique<QMessageBox>(
+                QMessageBox::Warning, QStringLiteral("Tarnwick"),
+                QStringLiteral("Your past games cannot be shown.\n\n") + store.lastProblem(), QMessageBox::Ok, this);
+            box->setObjectName(QStringLiteral("msgHistoryUnread"));
+            box->setTextFormat(Qt::PlainText);
+            return box;
+        });
+        return;
+    }
     const stats::OpenReview review = [this](const history::GameRecord& game) { ShowPastGame(game); };
     const QStringList modules = services_.statisticsModules.isEmpty() ? stats::ModulePaths()
                                                                        : services_.statisticsModules;

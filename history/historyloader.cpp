@@ -15,10 +15,9 @@ class NoStore final : public Store {
 public:
     bool Record(GameRecord&) override { return false; }
     std::vector<GameRecord> Games() override { return {}; }
-    QString TakeReport() override
-    {
-        return std::exchange(report_, QString());
-    }
+    std::optional<GameRecord> DayResult(const QDate&) override { return std::nullopt; }
+    QString TakeReport() override { return std::exchange(report_, QString()); }
+    QString lastProblem() const override { return QStringLiteral("The game history is not installed."); }
 
 private:
     QString report_ = QStringLiteral("The game history is not installed: this game is not kept in it.");

@@ -65,9 +65,10 @@ QString HistoryRecorder::Finished(const tarnwick::Game& game, const QString& nam
 
     const bool kept = store().Record(record);
     if (day_.isValid()) {
-        // A game the history could not take yet is judged by what this window has seen.
-        const bool practice =
-            kept ? record.daily == GameRecord::Daily::Practice : !record.timed || resultKeptOn_ == day_;
+        // A game the history could not take yet is judged by what this window has seen, and by the
+        // history where it can still be read: another copy may have played the day's result.
+        const bool practice = kept ? record.daily == GameRecord::Daily::Practice
+                                   : !record.timed || resultKeptOn_ == day_ || store().DayResult(day_).has_value();
         if (!practice)
             resultKeptOn_ = day_;
         resultLine_ = QString::fromStdString(tarnwick::DailyResultLine(

@@ -150,19 +150,19 @@ bool HistoryStore::Fail(Trouble trouble, const QString& detail)
     switch (trouble) {
     case Trouble::None: return true;
     case Trouble::Busy:
-        lastProblem_ = QStringLiteral("The game history is busy in another program; this game waits to be kept.");
+        lastProblem_ = QStringLiteral("The game history is busy in another program; this game waits.");
         break;
     case Trouble::Damaged:
         // Set aside (named in @p detail), or left where it is when that cannot be.
         lastProblem_ = detail.isEmpty()
             ? QStringLiteral("The game history %1 is damaged and cannot be read.").arg(name)
-            : QStringLiteral("The game history was damaged; it is kept as %1 and a new one begins.").arg(detail);
+            : QStringLiteral("The game history was damaged and is kept as %1.").arg(detail);
         break;
     case Trouble::ReadOnly:
         lastProblem_ = QStringLiteral("The game history cannot be written; games are not kept.");
         break;
     case Trouble::Full:
-        lastProblem_ = QStringLiteral("The game history could not be written (is the disk full?); this game waits.");
+        lastProblem_ = QStringLiteral("The game history could not be written (disk full?); this game waits.");
         break;
     case Trouble::Newer:
         lastProblem_ = QStringLiteral("The game history is from a newer Tarnwick and is left as it is.");

@@ -58,7 +58,7 @@ public:
     /// the history cannot be read or is a newer Tarnwick's.
     [[nodiscard]] std::vector<GameRecord> Games() override;
     /// The day's result game, if the history holds one.
-    [[nodiscard]] std::optional<GameRecord> DayResult(const QDate& day);
+    [[nodiscard]] std::optional<GameRecord> DayResult(const QDate& day) override;
     /// The days that have a result, oldest first.
     [[nodiscard]] std::vector<QDate> ResultDays();
     /// The run of consecutive days with a result that ends on @p today, or
@@ -74,7 +74,7 @@ public:
     /// turns up, then empty until another kind does; cleared when taken.
     QString TakeReport() override;
     /// The last trouble met, told or not; empty after a success.
-    [[nodiscard]] QString lastProblem() const { return lastProblem_; }
+    [[nodiscard]] QString lastProblem() const override { return lastProblem_; }
 
 private:
     enum class Trouble { None, Busy, Damaged, ReadOnly, Full, Newer, Unopened, Failed };

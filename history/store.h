@@ -2,7 +2,10 @@
 
 #include "gamerecord.h"
 
+#include <QDate>
 #include <QString>
+
+#include <optional>
 
 #include <vector>
 
@@ -20,8 +23,12 @@ public:
     virtual bool Record(GameRecord& game) = 0;
     /// Every game kept, whole, oldest first.
     [[nodiscard]] virtual std::vector<GameRecord> Games() = 0;
+    /// The day's result game, if the history holds one.
+    [[nodiscard]] virtual std::optional<GameRecord> DayResult(const QDate& day) = 0;
     /// What went wrong for the player, once for each kind of trouble; empty otherwise.
     virtual QString TakeReport() = 0;
+    /// The last trouble met, told or not; empty after a success.
+    [[nodiscard]] virtual QString lastProblem() const = 0;
 };
 
 /// The module's one entry: a store on the per-user file, owned by the caller.

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QMessageBox>
 
@@ -20,23 +21,28 @@ QStringList ModulePaths()
 std::unique_ptr<QDialog> MakeStatisticsWindow(const std::vector<history::GameRecord>& games,
                                               const OpenReview& review, QWidget* owner, const QStringList& modules)
 {
+    QStringList tried;
     for (const QString& path : modules) {
         QLibrary module(path);
-        if (!module.load())
+        if (!module.load()) {
+            // A file there that does not load is named with why, for whoever mends the install.
+            tried << (QFileInfo::exists(path) ? path + QStringLiteral(" (") + module.errorString() + u')' : path);
             continue;
+        }
         if (const auto make = reinterpret_cast<MakeWindow>(module.resolve(kMakeWindowSymbol)))
             return std::unique_ptr<QDialog>(make(&games, &review, owner));
+        tried << path + QStringLiteral(" (not the Statistics module)");
         module.unload();  // not ours
     }
     auto box = std::make_unique<QMessageBox>(
         QMessageBox::Warning, QStringLiteral("Tarnwick"),
-        QStringLiteral("The Statistics window cannot be opened: its part of the game, %1, is missing.\n\n"
+        QStringLiteral("The Statistics window cannot be opened: its part of the game, %1, is missing or damaged.\n\n"
                        "Reinstalling Tarnwick brings it back.")
             .arg(QStringLiteral(TARNWICK_STATS_FILE)),
         QMessageBox::Ok, owner);
     box->setObjectName(QStringLiteral("msgNoStatistics"));
     box->setTextFormat(Qt::PlainText);
-    box->setDetailedText(QStringLiteral("Looked for:\n") + modules.join(u'\n'));
+    box->setDetailedText(QStringLiteral("Looked for:\n") + tried.join(u'\n'));
     return box;
 }
 

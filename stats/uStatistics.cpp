@@ -19,12 +19,25 @@
 namespace {
 
 // The top of a value axis for values up to @p top: a round number a little above it.
+constexpr int kMostCountSteps = 5;
+
 int AxisTop(int top)
 {
     if (top <= 0)
         return 10;
     const int width = stats::BucketWidth(top);
     return (top / width + 1) * width;
+}
+
+// The smallest of 1, 2, 5, 10, 20, 50 ... that reaches past @p top in at most @p steps steps.
+int TickStep(int top, int steps)
+{
+    for (qint64 scale = 1;; scale *= 10) {
+        for (const qint64 step : {1, 2, 5}) {
+            if (std::max(top, 0) / (step * scale) + 1 <= steps)
+                return int(step * scale);
+        }
+    }
 }
 
 }  // namespace
@@ -41,6 +54,10 @@ TfrmStatistics::TfrmStatistics(std::vector<history::GameRecord> games, stats::Op
     connect(ui->lvGames, &QTreeWidget::itemDoubleClicked, this, &TfrmStatistics::lvGamesActivate);
     // Enter opens the chosen game; the list would pass it on to the dialog's default button too.
     ui->lvGames->installEventFilter(this);
+    // Tab stops on each chart: a frame in the highlight colour shows which one has the focus.
+    for (QWidget* chart : {static_cast<QWidget*>(ui->chtScores), static_cast<QWidget*>(ui->chtHistogram)})
+        chart->setStyleSheet(QStringLiteral("QGraphicsView { border: 2px solid transparent; }"
+                                            "QGraphicsView:focus { border: 2px solid palette(highlight); }"));
     FormCreate();
 }
 
@@ -164,13 +181,17 @@ void TfrmStatistics::BuildHistogram(const stats::Figures& figures)
     auto* count = new QValueAxis;
     count->setLabelFormat(QStringLiteral("%d"));
     count->setTitleText(QStringLiteral("Games"));
+    // Ticks a whole number apart (five fixed ticks over 0 to 30 would read "7" for 7.5 games), and
+    // few enough that four-digit counts do not run into each other on a narrow chart.
+    count->setTickType(QValueAxis::TicksDynamic);
+    count->setTickAnchor(0);
     if (most < 10) {
         count->setRange(0, most + 1);
-        count->setTickType(QValueAxis::TicksDynamic);
-        count->setTickAnchor(0);
         count->setTickInterval(most < 5 ? 1 : 2);
     } else {
-        count->setRange(0, AxisTop(most));
+        const int step = TickStep(most, kMostCountSteps);
+        count->setRange(0, (most / step + 1) * step);
+        count->setTickInterval(step);
     }
     histogramChart_->addAxis(buckets, Qt::AlignLeft);
     histogramChart_->addAxis(count, Qt::AlignBottom);

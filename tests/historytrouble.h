@@ -38,7 +38,7 @@ public:
         if (kind == u"folder is a file")
             return QStringLiteral("The game history could not be opened");
         if (kind == u"full disk")
-            return QStringLiteral("The game history could not be written (is the disk full?)");
+            return QStringLiteral("The game history could not be written (disk full?)");
         return QStringLiteral("The game history is from a newer Tarnwick");
     }
 

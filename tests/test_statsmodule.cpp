@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -155,13 +157,35 @@ private slots:
         QCOMPARE(message, QStringLiteral("No games yet: finish a game and it will be counted here."));
     }
 
-    // Without its module the window cannot open: a message says so and the game goes on.
-    void missingModuleIsToldNotFatal()
+    // A history that cannot be read is not an empty one: F4 says why, not "No games yet".
+    void f4WithAnUnreadableHistorySaysWhy_data()
     {
-        GameWithHistory game(PastGames(), QStringLiteral("/nonexistent/tarnwick-stats.so"));
-        QTest::mouseClick(game.window->findChild<QWidget*>(QStringLiteral("btnGenerate")), Qt::LeftButton);
-        game.window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(game.window.get()));
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("from a newer Tarnwick") << QStringLiteral("newer") << QStringLiteral("newer Tarnwick");
+        QTest::newRow("a folder in its place") << QStringLiteral("folder") << QStringLiteral("could not be opened");
+    }
+    void f4WithAnUnreadableHistorySaysWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        GameWithHistory game({});
+        const QString path = game.history->path();
+        if (kind == u"folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+                db.setDatabaseName(path);
+                QVERIFY(db.open());
+                QSqlQuery query(db);
+                QVERIFY(query.exec(QStringLiteral("CREATE TABLE games (id INTEGER PRIMARY KEY)")));
+                QVERIFY(query.exec(QStringLiteral("INSERT INTO games DEFAULT VALUES")));
+                QVERIFY(query.exec(
+                    QStringLiteral("PRAGMA user_version = %1").arg(history::HistoryStore::kSchemaVersion + 1)));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+        }
         QString shown;
         QString text;
         WhenModal([&](QWidget* box) {
@@ -171,8 +195,50 @@ private slots:
             box->close();
         });
         QTest::keyClick(game.window.get(), Qt::Key_F4);
+        QCOMPARE(shown, QStringLiteral("msgHistoryUnread"));
+        QVERIFY2(text.contains(told), qPrintable(text));
+    }
+
+    // Without its module the window cannot open: a message says so and the game goes on. A file
+    // that is there but does not load is named in the details with the loader's reason.
+    void missingModuleIsToldNotFatal_data()
+    {
+        QTest::addColumn<bool>("broken");
+        QTest::newRow("no file") << false;
+        QTest::newRow("a file that is no module") << true;
+    }
+    void missingModuleIsToldNotFatal()
+    {
+        QFETCH(bool, broken);
+        QTemporaryDir modules;
+        const QString module = broken ? modules.filePath(QStringLiteral("tarnwick-stats.so"))
+                                      : QStringLiteral("/nonexistent/tarnwick-stats.so");
+        if (broken) {
+            QFile file(module);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a shared object\n");
+        }
+        GameWithHistory game(PastGames(), module);
+        QTest::mouseClick(game.window->findChild<QWidget*>(QStringLiteral("btnGenerate")), Qt::LeftButton);
+        game.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(game.window.get()));
+        QString shown;
+        QString text;
+        QString details;
+        WhenModal([&](QWidget* box) {
+            shown = box->objectName();
+            if (auto* message = qobject_cast<QMessageBox*>(box)) {
+                text = message->text();
+                details = message->detailedText();
+            }
+            box->close();
+        });
+        QTest::keyClick(game.window.get(), Qt::Key_F4);
         QCOMPARE(shown, QStringLiteral("msgNoStatistics"));
         QVERIFY2(text.contains(QStringLiteral("tarnwick-stats")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("missing or damaged")), qPrintable(text));
+        QVERIFY2(details.contains(module), qPrintable(details));
+        QCOMPARE(details.contains(u'('), broken);  // the loader's reason, only for a file that is there
         QVERIFY(game.clock()->isActive());
     }
 };

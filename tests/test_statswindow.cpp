@@ -12,6 +12,9 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeWidget>
+#include <QValueAxis>
+
+#include <cmath>
 
 using history::GameRecord;
 
@@ -150,6 +153,66 @@ private slots:
         }
         QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), list);
+    }
+
+    // Axes labelled "%d" must tick on whole numbers, or 7.5 games reads as 7; long labels need room.
+    void axesTickOnWholeNumbers_data()
+    {
+        QTest::addColumn<int>("games");
+        QTest::addColumn<int>("score");
+        for (const int games : {1, 4, 9, 12, 25, 30, 41, 130, 1300})
+            QTest::addRow("%d games of 90", games) << games << 90;
+        QTest::newRow("25 games of 12345") << 25 << 12345;
+    }
+    void axesTickOnWholeNumbers()
+    {
+        QFETCH(int, games);
+        QFETCH(int, score);
+        std::vector<GameRecord> history(std::size_t(games), ThreeGames().front());
+        for (int i = 0; i < games; ++i) {
+            history[std::size_t(i)].id = i + 1;
+            history[std::size_t(i)].score = score;
+        }
+        TfrmStatistics statistics(history, {}, nullptr);
+        for (const char* name : {"chtScores", "chtHistogram"}) {
+            for (QAbstractAxis* axis : Child<QChartView>(statistics, name)->chart()->axes()) {
+                auto* values = qobject_cast<QValueAxis*>(axis);
+                if (!values)
+                    continue;
+                const auto whole = [](double x) { return std::abs(x - std::round(x)) < 1e-9; };
+                const QString where = QStringLiteral("%1, axis %2: %3 to %4").arg(QLatin1String(name), values->titleText())
+                                          .arg(values->min()).arg(values->max());
+                if (values->tickType() == QValueAxis::TicksDynamic) {
+                    QVERIFY2(whole(values->tickInterval()) && whole(values->tickAnchor()), qPrintable(where));
+                    // Few enough labels to stand apart on the chart's narrowest width.
+                    QVERIFY2((values->max() - values->min()) / values->tickInterval() <= 10.0 + 1e-9, qPrintable(where));
+                    if (values->orientation() == Qt::Horizontal && values->max() >= 1000)
+                        QVERIFY2(values->max() / values->tickInterval() <= 5.0 + 1e-9, qPrintable(where));
+                } else {
+                    const double step = (values->max() - values->min()) / (values->tickCount() - 1);
+                    QVERIFY2(whole(values->min()) && whole(step), qPrintable(where));
+                }
+            }
+        }
+    }
+
+    // Tab stops on each chart, so a keyboard player must see which one has the focus.
+    void chartShowsItHasTheFocus()
+    {
+        TfrmStatistics window(ThreeGames(), {}, nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* list = Child<QTreeWidget>(window, "lvGames");
+        for (const char* name : {"chtScores", "chtHistogram"}) {
+            auto* chart = Child<QChartView>(window, name);
+            list->setFocus();
+            QCOMPARE(QApplication::focusWidget(), list);
+            const QImage without = chart->grab().toImage();
+            chart->setFocus();
+            QCOMPARE(QApplication::focusWidget(), chart);
+            const QImage with = chart->grab().toImage();
+            QVERIFY2(with != without, name);
+        }
     }
 
     void chartsFollowThePalette_data()

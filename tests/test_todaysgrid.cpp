@@ -250,6 +250,41 @@ private slots:
         QVERIFY(f.text("lblStatus").contains(QStringLiteral("not installed")));
     }
 
+    // Today's result is in the history, from another copy; this one cannot add its game just now. The
+    // line it copies is practice all the same: a second try must not pass for the day's result.
+    void resultHeldElsewhereIsPracticeWhileTheHistoryWaits_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("full disk") << QStringLiteral("full disk");
+        QTest::newRow("locked by another program") << QStringLiteral("locked by another program");
+    }
+    void resultHeldElsewhereIsPracticeWhileTheHistoryWaits()
+    {
+        QFETCH(QString, kind);
+        WindowFixture f(false);
+        QTemporaryDir dir;
+        GameRecord earlier;
+        earlier.started = QDateTime::currentDateTimeUtc().addSecs(-600);
+        earlier.ended = earlier.started.addSecs(300);
+        earlier.score = 10;
+        earlier.layouts = {QString(121, u'A')};
+        earlier.day = Today();
+        earlier.dailyGenerator = tarnwick::kDailyGeneratorVersion;
+        HistoryTrouble trouble(dir, kind, earlier);
+        QVERIFY(trouble.seeded);
+        UseHistory(f, trouble.store());
+
+        Action(f, "actTodaysGrid")->trigger();
+        QVERIFY(!PlayAWord(f).isEmpty());
+        f.stopAndRecord(QStringLiteral("Bo"));
+        QCOMPARE(trouble.store().waiting(), 1);
+        QVERIFY(Action(f, "actCopyResult")->isEnabled());
+        QApplication::clipboard()->clear();
+        Action(f, "actCopyResult")->trigger();
+        const QString line = QApplication::clipboard()->text();
+        QVERIFY2(line.contains(QStringLiteral(" practice: ")), qPrintable(line));
+    }
+
     // Whatever the history meets, the table has the game first, play goes on, and the status line tells it once.
     void troubleCostsNoScore_data()
     {
@@ -271,6 +306,17 @@ private slots:
         const QString score = f.text("lblScore").mid(7);
         QCOMPARE(RowsWithScore(f, score), 1);
         QVERIFY2(f.text("lblStatus").startsWith(HistoryTrouble::ReportOf(kind)), qPrintable(f.text("lblStatus")));
+        // Read whole: a report cut off mid-sentence says less. Each line's letters stand inside the status line.
+        const QLabel* status = f.child<QLabel>("lblStatus");
+        const QRect room = status->contentsRect();
+        const QRect needed = status->fontMetrics().boundingRect(room, Qt::TextWordWrap, status->text());
+        QVERIFY2(needed.height() - status->fontMetrics().descent() <= room.height() && needed.width() <= room.width(),
+                 qPrintable(QStringLiteral("%1 needs %2x%3 of %4x%5")
+                                .arg(status->text())
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(room.width())
+                                .arg(room.height())));
 
         // Play goes on; the same trouble is not told again.
         f.child<QLabel>("lblStatus")->setText(QString());
