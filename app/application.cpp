@@ -88,6 +88,15 @@ QStringList ModuleSearchPaths(const QString& file)
     return paths;
 }
 
+QFunctionPointer ResolveOwnModule(QLibrary& module, const char* symbol)
+{
+    using Version = const char* (*)();
+    const auto version = reinterpret_cast<Version>(module.resolve(kModuleVersionSymbol));
+    if (!version || qstrcmp(version(), TARNWICK_VERSION) != 0)
+        return nullptr;
+    return module.resolve(symbol);
+}
+
 void ShowFailure(QWidget* parent, const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Tarnwick"), message, QMessageBox::Ok, parent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QLibrary>
 
 class QWidget;
 
@@ -26,6 +27,15 @@ void UseAccountHomeWhenUnset();
 /// where it is installed, and beside the program's folder for a package built
 /// for another prefix than it was configured with.
 [[nodiscard]] QStringList ModuleSearchPaths(const QString& file);
+
+/// What each of the game's modules exports: a function that answers the
+/// version of Tarnwick it was built with (TARNWICK_VERSION).
+inline constexpr char kModuleVersionSymbol[] = "tarnwick_module_version";
+
+/// @p symbol of @p module (loaded), or null when the module is not one of this
+/// very version's: one left from another release may lay out what it shares
+/// with the game differently, and calling it would crash the game.
+[[nodiscard]] QFunctionPointer ResolveOwnModule(QLibrary& module, const char* symbol);
 
 /// Shows what went wrong in a message box; the game then goes on.
 void ShowFailure(QWidget* parent, const QString& message);

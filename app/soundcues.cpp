@@ -43,7 +43,7 @@ public:
             QLibrary module(path);
             if (!module.load())
                 continue;
-            if (const auto make = reinterpret_cast<MakeCues>(module.resolve(kMakeCuesSymbol))) {
+            if (const auto make = reinterpret_cast<MakeCues>(ResolveOwnModule(module, kMakeCuesSymbol))) {
                 player_.reset(make());
                 break;
             }

@@ -36,7 +36,7 @@ std::unique_ptr<Store> OpenStore(const QStringList& modules)
         QLibrary module(path);
         if (!module.load())
             continue;
-        if (const auto make = reinterpret_cast<MakeStore>(module.resolve(kMakeStoreSymbol)))
+        if (const auto make = reinterpret_cast<MakeStore>(ResolveOwnModule(module, kMakeStoreSymbol)))
             return std::unique_ptr<Store>(make());
         module.unload();  // not ours
     }

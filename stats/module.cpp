@@ -1,6 +1,7 @@
 // The Statistics window and the charts it draws, as a module the game loads
 // only when the window is asked for.
 #include "uStatistics.h"
+#include "version.h"
 
 #include <type_traits>
 
@@ -12,3 +13,8 @@ extern "C" Q_DECL_EXPORT QDialog* tarnwick_make_statistics(const std::vector<his
 }
 
 static_assert(std::is_same_v<decltype(&tarnwick_make_statistics), stats::MakeWindow>);
+
+extern "C" Q_DECL_EXPORT const char* tarnwick_module_version()
+{
+    return TARNWICK_VERSION;
+}

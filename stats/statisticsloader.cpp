@@ -1,6 +1,7 @@
 #include "statisticsloader.h"
 
 #include "application.h"
+#include "version.h"
 
 #include "grid.h"
 #include "solver.h"
@@ -29,9 +30,9 @@ std::unique_ptr<QDialog> MakeStatisticsWindow(const std::vector<history::GameRec
             tried << (QFileInfo::exists(path) ? path + QStringLiteral(" (") + module.errorString() + u')' : path);
             continue;
         }
-        if (const auto make = reinterpret_cast<MakeWindow>(module.resolve(kMakeWindowSymbol)))
+        if (const auto make = reinterpret_cast<MakeWindow>(ResolveOwnModule(module, kMakeWindowSymbol)))
             return std::unique_ptr<QDialog>(make(&games, &review, owner));
-        tried << path + QStringLiteral(" (not the Statistics module)");
+        tried << path + QStringLiteral(" (not the Statistics module of Tarnwick " TARNWICK_VERSION ")");
         module.unload();  // not ours
     }
     auto box = std::make_unique<QMessageBox>(

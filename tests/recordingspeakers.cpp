@@ -1,6 +1,7 @@
 // A player module that records the cues it is asked for, in place of the speakers.
 // It can also stand in for a sound system that stops answering.
 #include "soundcues.h"
+#include "version.h"
 
 #include <QDeadlineTimer>
 #include <QList>
@@ -32,6 +33,11 @@ public:
 };
 
 }  // namespace
+
+extern "C" Q_DECL_EXPORT const char* tarnwick_module_version()
+{
+    return TARNWICK_VERSION;
+}
 
 extern "C" Q_DECL_EXPORT SoundCues* tarnwick_make_cues()
 {

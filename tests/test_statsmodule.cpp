@@ -203,20 +203,24 @@ private slots:
     // that is there but does not load is named in the details with the loader's reason.
     void missingModuleIsToldNotFatal_data()
     {
-        QTest::addColumn<bool>("broken");
-        QTest::newRow("no file") << false;
-        QTest::newRow("a file that is no module") << true;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("no file") << QStringLiteral("no file");
+        QTest::newRow("a file that is no module") << QStringLiteral("garbage");
+        QTest::newRow("another release's module") << QStringLiteral("other release");
     }
     void missingModuleIsToldNotFatal()
     {
-        QFETCH(bool, broken);
+        QFETCH(QString, kind);
+        const bool broken = kind != u"no file";
         QTemporaryDir modules;
-        const QString module = broken ? modules.filePath(QStringLiteral("tarnwick-stats.so"))
-                                      : QStringLiteral("/nonexistent/tarnwick-stats.so");
-        if (broken) {
+        QString module = QStringLiteral("/nonexistent/tarnwick-stats.so");
+        if (kind == u"garbage") {
+            module = modules.filePath(QStringLiteral("tarnwick-stats.so"));
             QFile file(module);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("not a shared object\n");
+        } else if (kind == u"other release") {
+            module = QStringLiteral(OTHER_MODULE);
         }
         GameWithHistory game(PastGames(), module);
         QTest::mouseClick(game.window->findChild<QWidget*>(QStringLiteral("btnGenerate")), Qt::LeftButton);

@@ -224,11 +224,13 @@ private slots:
         QVERIFY(QFileInfo::exists(HistoryStore::PerUserFile()));
     }
 
-    // Without the module the game still keeps its score, and says once that its history is missing.
+    // Without the module (or with another release's) the game still keeps its score, and says once that its
+    // history is missing.
     void historyModuleMissing()
     {
         const std::unique_ptr<history::Store> store =
-            history::OpenStore({QStringLiteral("/nonexistent/tarnwick-history.so"), QStringLiteral(GAME_HISTORY ".txt")});
+            history::OpenStore({QStringLiteral("/nonexistent/tarnwick-history.so"), QStringLiteral(GAME_HISTORY ".txt"),
+                                QStringLiteral(OTHER_MODULE)});
         GameRecord game;
         QVERIFY(!store->Record(game));
         QVERIFY(store->Games().empty());
