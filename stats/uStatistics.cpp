@@ -18,6 +18,16 @@
 
 namespace {
 
+// A chart view makes a chart of its own and only lets go of it when given
+// another: it is deleted here, or each window opened would leave one behind.
+void SetChart(QChartView* view, QChart* chart)
+{
+    QChart* own = view->chart();
+    view->setChart(chart);
+    if (own != chart)
+        delete own;
+}
+
 // The top of a value axis for values up to @p top: a round number a little above it.
 constexpr int kMostCountSteps = 5;
 
@@ -151,7 +161,7 @@ void TfrmStatistics::BuildScoreChart(const stats::Figures& figures)
     games->setTruncateLabels(false);
     points->setTruncateLabels(false);
     scoreChart_->legend()->setAlignment(Qt::AlignBottom);
-    ui->chtScores->setChart(scoreChart_);
+    SetChart(ui->chtScores, scoreChart_);
     ui->chtScores->setRenderHint(QPainter::Antialiasing);
     ui->chtScores->setAccessibleName(scoreChart_->title());
     ui->chtScores->setAccessibleDescription(stats::TrendText(figures));
@@ -200,7 +210,7 @@ void TfrmStatistics::BuildHistogram(const stats::Figures& figures)
     buckets->setTruncateLabels(false);
     count->setTruncateLabels(false);
     histogramChart_->legend()->hide();
-    ui->chtHistogram->setChart(histogramChart_);
+    SetChart(ui->chtHistogram, histogramChart_);
     ui->chtHistogram->setRenderHint(QPainter::Antialiasing);
     ui->chtHistogram->setAccessibleName(histogramChart_->title());
     ui->chtHistogram->setAccessibleDescription(stats::HistogramText(figures));
