@@ -3,6 +3,8 @@
 #include "designfonts.h"
 #include "version.h"
 
+#include <QFileInfo>
+#include <QLibrary>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
@@ -88,13 +90,27 @@ QStringList ModuleSearchPaths(const QString& file)
     return paths;
 }
 
-QFunctionPointer ResolveOwnModule(QLibrary& module, const char* symbol)
+QFunctionPointer LoadOwnModule(const QStringList& paths, const char* symbol, QStringList* tried)
 {
     using Version = const char* (*)();
-    const auto version = reinterpret_cast<Version>(module.resolve(kModuleVersionSymbol));
-    if (!version || qstrcmp(version(), TARNWICK_VERSION) != 0)
-        return nullptr;
-    return module.resolve(symbol);
+    for (const QString& path : paths) {
+        QLibrary module(path);
+        if (!module.load()) {
+            // A file there that does not load is named with why, for whoever mends the install.
+            if (tried)
+                *tried << (QFileInfo::exists(path) ? path + QStringLiteral(" (") + module.errorString() + u')' : path);
+            continue;
+        }
+        const auto version = reinterpret_cast<Version>(module.resolve(kModuleVersionSymbol));
+        if (version && qstrcmp(version(), TARNWICK_VERSION) == 0) {
+            if (const QFunctionPointer found = module.resolve(symbol))
+                return found;
+        }
+        if (tried)
+            *tried << path + QStringLiteral(" (not a module of Tarnwick " TARNWICK_VERSION ")");
+        module.unload();  // not ours
+    }
+    return nullptr;
 }
 
 void ShowFailure(QWidget* parent, const QString& message)

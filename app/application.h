@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QApplication>
-#include <QLibrary>
+#include <QStringList>
 
 class QWidget;
 
@@ -32,10 +32,13 @@ void UseAccountHomeWhenUnset();
 /// version of Tarnwick it was built with (TARNWICK_VERSION).
 inline constexpr char kModuleVersionSymbol[] = "tarnwick_module_version";
 
-/// @p symbol of @p module (loaded), or null when the module is not one of this
-/// very version's: one left from another release may lay out what it shares
-/// with the game differently, and calling it would crash the game.
-[[nodiscard]] QFunctionPointer ResolveOwnModule(QLibrary& module, const char* symbol);
+/// @p symbol of the first of @p paths that loads and is one of this very
+/// version's modules (the module stays loaded); null when none is. A module
+/// left from another release may lay out what it shares with the game
+/// differently, and calling it would crash the game. @p tried, when given,
+/// gets each path passed over, with why when a file is there.
+[[nodiscard]] QFunctionPointer LoadOwnModule(const QStringList& paths, const char* symbol,
+                                             QStringList* tried = nullptr);
 
 /// Shows what went wrong in a message box; the game then goes on.
 void ShowFailure(QWidget* parent, const QString& message);

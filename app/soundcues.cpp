@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
-#include <QLibrary>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -39,16 +38,8 @@ public:
     // On the sound thread.
     void load()
     {
-        for (const QString& path : modules_) {
-            QLibrary module(path);
-            if (!module.load())
-                continue;
-            if (const auto make = reinterpret_cast<MakeCues>(ResolveOwnModule(module, kMakeCuesSymbol))) {
-                player_.reset(make());
-                break;
-            }
-            module.unload();  // not ours
-        }
+        if (const auto make = reinterpret_cast<MakeCues>(LoadOwnModule(modules_, kMakeCuesSymbol)))
+            player_.reset(make());
         ready_ = player_ != nullptr;
         playLatest();
     }

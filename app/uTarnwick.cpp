@@ -350,9 +350,7 @@ const tarnwick::Dictionary& TfrmTarnwick::Words()
 
 void TfrmTarnwick::btnGenerateClick()
 {
-    ui->sgLetterGrid->setEnabled(true);
-    Random.seed(static_cast<tarnwick::RandomEngine::result_type>(
-        std::chrono::system_clock::now().time_since_epoch().count()));
+    SeedRandom();
     Game.Generate(Random);
     StartedGame({});
 }
@@ -361,16 +359,21 @@ void TfrmTarnwick::btnGenerateClick()
 void TfrmTarnwick::actTodaysGridClick()
 {
     const QDate today = QDate::currentDate();
-    ui->sgLetterGrid->setEnabled(true);
-    Random.seed(static_cast<tarnwick::RandomEngine::result_type>(
-        std::chrono::system_clock::now().time_since_epoch().count()));
+    SeedRandom();
     Game.Start(tarnwick::DailyLetters({today.year(), today.month(), today.day()}));
     StartedGame(today);
+}
+
+void TfrmTarnwick::SeedRandom()
+{
+    Random.seed(static_cast<tarnwick::RandomEngine::result_type>(
+        std::chrono::system_clock::now().time_since_epoch().count()));
 }
 
 // The rest of a Generate: the new game shown, the clock on. @p day: the day whose grid it is, or null.
 void TfrmTarnwick::StartedGame(const QDate& day)
 {
+    ui->sgLetterGrid->setEnabled(true);
     ui->sgLetterGrid->setCells(QString::fromStdString(Game.Cells()));
     ShowLastPick();
     ShowScore();

@@ -86,6 +86,7 @@ private:
 
     void SubmitWord();
     void EndGame();
+    void SeedRandom();
     void StartedGame(const QDate& day);
     void KeepInHistory(const QString& name, const QDateTime& ended);
     const tarnwick::Solver& GridSolver();

@@ -2,7 +2,6 @@
 
 #include "application.h"
 
-#include <QLibrary>
 
 #include <utility>
 
@@ -32,14 +31,8 @@ QStringList ModulePaths()
 
 std::unique_ptr<Store> OpenStore(const QStringList& modules)
 {
-    for (const QString& path : modules) {
-        QLibrary module(path);
-        if (!module.load())
-            continue;
-        if (const auto make = reinterpret_cast<MakeStore>(ResolveOwnModule(module, kMakeStoreSymbol)))
-            return std::unique_ptr<Store>(make());
-        module.unload();  // not ours
-    }
+    if (const auto make = reinterpret_cast<MakeStore>(LoadOwnModule(modules, kMakeStoreSymbol)))
+        return std::unique_ptr<Store>(make());
     return std::make_unique<NoStore>();
 }
 

@@ -1,15 +1,12 @@
 #include "statisticsloader.h"
 
 #include "application.h"
-#include "version.h"
 
 #include "grid.h"
 #include "solver.h"
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QMessageBox>
 
 namespace stats {
@@ -23,18 +20,8 @@ std::unique_ptr<QDialog> MakeStatisticsWindow(const std::vector<history::GameRec
                                               const OpenReview& review, QWidget* owner, const QStringList& modules)
 {
     QStringList tried;
-    for (const QString& path : modules) {
-        QLibrary module(path);
-        if (!module.load()) {
-            // A file there that does not load is named with why, for whoever mends the install.
-            tried << (QFileInfo::exists(path) ? path + QStringLiteral(" (") + module.errorString() + u')' : path);
-            continue;
-        }
-        if (const auto make = reinterpret_cast<MakeWindow>(ResolveOwnModule(module, kMakeWindowSymbol)))
-            return std::unique_ptr<QDialog>(make(&games, &review, owner));
-        tried << path + QStringLiteral(" (not the Statistics module of Tarnwick " TARNWICK_VERSION ")");
-        module.unload();  // not ours
-    }
+    if (const auto make = reinterpret_cast<MakeWindow>(LoadOwnModule(modules, kMakeWindowSymbol, &tried)))
+        return std::unique_ptr<QDialog>(make(&games, &review, owner));
     auto box = std::make_unique<QMessageBox>(
         QMessageBox::Warning, QStringLiteral("Tarnwick"),
         QStringLiteral("The Statistics window cannot be opened: its part of the game, %1, is missing or damaged.\n\n"
