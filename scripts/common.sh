@@ -3,8 +3,11 @@
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# What the game needs to build and run.
-run_packages=(cmake g++ make qt6-base-dev qt6-multimedia-dev qt6-charts-dev libqt6sql6-sqlite fonts-urw-base35)
+# What the game needs to build and run. Qt Charts' CMake files need Qt OpenGL's,
+# which qt6-base-dev only recommends; Qt SQL's SQLite driver is likewise only a
+# recommendation of libqt6sql6.
+run_packages=(cmake g++ make qt6-base-dev libqt6opengl6-dev qt6-multimedia-dev qt6-charts-dev libqt6sql6-sqlite
+              fonts-urw-base35)
 # What the tests add: benchmarks are built to keep them compiling, clang and its
 # runtime for the fuzzers, the desktop-file and AppStream validators, and what
 # checks the package: Debian's lintian, man to render the manual page; an X server
