@@ -9,6 +9,7 @@
 #include "historyrecorder.h"
 #include "store.h"
 #include "statisticsloader.h"
+#include "speakersloader.h"
 #include "uAbout.h"
 #include "uGridWords.h"
 #include "uHighscore.h"

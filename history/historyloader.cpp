@@ -1,7 +1,6 @@
 #include "historyloader.h"
 
-#include "application.h"
-
+#include "ownmodule.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "statisticsloader.h"
 
-#include "application.h"
+#include "ownmodule.h"
 
 #include "grid.h"
 #include "solver.h"

@@ -1,5 +1,5 @@
 #include "formstorage.h"
-#include "soundcues.h"
+#include "speakersloader.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

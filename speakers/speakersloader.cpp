@@ -1,6 +1,6 @@
-#include "soundcues.h"
+#include "speakersloader.h"
 
-#include "application.h"
+#include "ownmodule.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
