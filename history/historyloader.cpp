@@ -17,6 +17,8 @@ public:
     std::optional<GameRecord> DayResult(const QDate&) override { return std::nullopt; }
     QString TakeReport() override { return std::exchange(report_, QString()); }
     QString lastProblem() const override { return QStringLiteral("The game history is not installed."); }
+    int Waiting() const override { return 0; }
+    bool KeepWaiting() override { return true; }
 
 private:
     QString report_ = QStringLiteral("The game history is not installed: this game is not kept in it.");

@@ -29,7 +29,18 @@ public:
     virtual QString TakeReport() = 0;
     /// The last trouble met, told or not; empty after a success.
     [[nodiscard]] virtual QString lastProblem() const = 0;
+    /// Finished games the history has not taken yet (they wait on disk, beside it).
+    [[nodiscard]] virtual int Waiting() const = 0;
+    /// Tries again to put the waiting games in; true when none is left waiting.
+    virtual bool KeepWaiting() = 0;
 };
+
+/// The file beside the history where games wait for it, known to the game
+/// without loading the module: it looks there at start.
+inline QString WaitingPathOf(const QString& historyPath)
+{
+    return historyPath + QStringLiteral(".waiting");
+}
 
 /// The module's one entry: a store on the per-user file, owned by the caller.
 using MakeStore = Store* (*)();

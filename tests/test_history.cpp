@@ -237,7 +237,7 @@ private slots:
         GameRecord again = SomeGame(30);
         QCOMPARE(store.Record(again), !refused);
         QCOMPARE(store.TakeReport(), QString());
-        QCOMPARE(store.waiting(), refused ? 2 : 0);
+        QCOMPARE(store.Waiting(), refused ? 2 : 0);
 
         if (kind.startsWith(u"damaged")) {
             QCOMPARE(ReadBytes(trouble.path + QStringLiteral(".bad")), before);
@@ -255,7 +255,7 @@ private slots:
             trouble.End();
             GameRecord later = SomeGame(40);
             QVERIFY(store.Record(later));
-            QCOMPARE(store.waiting(), 0);
+            QCOMPARE(store.Waiting(), 0);
             QCOMPARE(store.TakeReport(), QString());
             std::vector<int> scores;
             for (const GameRecord& kept : store.Games())

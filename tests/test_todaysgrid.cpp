@@ -279,7 +279,7 @@ private slots:
         Action(f, "actTodaysGrid")->trigger();
         QVERIFY(!PlayAWord(f).isEmpty());
         f.stopAndRecord(QStringLiteral("Bo"));
-        QCOMPARE(trouble.store().waiting(), 1);
+        QCOMPARE(trouble.store().Waiting(), 1);
         QVERIFY(Action(f, "actCopyResult")->isEnabled());
         QApplication::clipboard()->clear();
         Action(f, "actCopyResult")->trigger();
