@@ -100,8 +100,7 @@ QString DayText(const QDate& day)
 
 QString HistoryStore::PerUserFile()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("tarnwick.history"));
+    return PerUserHistoryFile();
 }
 
 HistoryStore::HistoryStore(QString path, bool readOnly, int busyWaitMs)
@@ -131,6 +130,7 @@ void HistoryStore::Close()
 
 QString HistoryStore::TakeReport()
 {
+    reportInFull_.clear();
     return std::exchange(report_, QString());
 }
 
@@ -156,51 +156,73 @@ HistoryStore::Trouble HistoryStore::Classify(const QSqlError& error) const
     }
 }
 
-bool HistoryStore::Fail(Trouble trouble, const QString& detail)
+bool HistoryStore::Fail(Trouble trouble, const QString& detail, const QString& briefDetail)
 {
+    // Each trouble twice: in brief for the status line, and whole, with paths, for a message box.
     const QString where = QDir::toNativeSeparators(path_);
+    QString brief;
     switch (trouble) {
     case Trouble::None: return true;
     case Trouble::Busy:
         // Another copy of the game writing, or another program: neither can be told from here.
+        brief = QStringLiteral("The game history is busy");
         lastProblem_ = QStringLiteral("The game history is busy: another Tarnwick or another program is using it.");
         break;
     case Trouble::Damaged:
         // Set aside (named in @p detail), or left where it is when that cannot be.
+        brief = detail.isEmpty() ? QStringLiteral("The game history is damaged and cannot be read")
+                                 : QStringLiteral("The game history was damaged and is kept as %1").arg(briefDetail);
         lastProblem_ = detail.isEmpty()
             ? QStringLiteral("The game history %1 is damaged and cannot be read.").arg(where)
             : QStringLiteral("The game history was damaged and is kept as %1; a new history begins.").arg(detail);
         break;
     case Trouble::ReadOnly:
+        brief = QStringLiteral("The game history cannot be written");
         lastProblem_ = QStringLiteral("The game history cannot be written: %1 is read-only.").arg(where);
         break;
     case Trouble::Full:
-        lastProblem_ = QStringLiteral("The game history could not be written (disk full?).");
+        brief = QStringLiteral("The game history could not be written (disk full?)");
+        lastProblem_ = QStringLiteral("The game history %1 could not be written (disk full?).").arg(where);
         break;
     case Trouble::Newer:
-        lastProblem_ = QStringLiteral("The game history is from a newer Tarnwick and is left as it is.");
+        brief = QStringLiteral("The game history is from a newer Tarnwick");
+        lastProblem_ = QStringLiteral("The game history %1 is from a newer Tarnwick and is left as it is.").arg(where);
         break;
     case Trouble::Unopened:
+        brief = QStringLiteral("The game history could not be opened");
         lastProblem_ = QStringLiteral("The game history could not be opened at %1.").arg(where);
         break;
     case Trouble::Failed:
-        lastProblem_ = QStringLiteral("The game history could not keep this game.");
+        brief = QStringLiteral("The game history could not keep this game");
+        lastProblem_ = QStringLiteral("The game history %1 could not keep this game.").arg(where);
         break;
     case Trouble::NotAFile:
+        brief = QStringLiteral("The game history cannot be used: %1").arg(briefDetail);
         lastProblem_ = QStringLiteral("The game history cannot be used: %1. It is left as it is.").arg(detail);
         break;
     case Trouble::Foreign:
+        brief = QStringLiteral("The game history is another program's file");
         lastProblem_ = QStringLiteral("The game history %1 is not Tarnwick's: %2. It is left as it is.")
                            .arg(where, detail);
         break;
     }
     if (!consequence_.isEmpty())
         lastProblem_ += u' ' + consequence_;
+    // A brief trouble of its own says the rest in the full text.
+    brief += trouble == Trouble::NotAFile || briefConsequence_.isEmpty() ? QStringLiteral(".")
+                                                                        : QStringLiteral("; ") + briefConsequence_;
     if (!told_.contains(int(trouble))) {
         told_.insert(int(trouble));
-        report_ += (report_.isEmpty() ? QString() : QStringLiteral(" ")) + lastProblem_;
+        report_ += (report_.isEmpty() ? QString() : QStringLiteral(" ")) + brief;
+        reportInFull_ += (reportInFull_.isEmpty() ? QString() : QStringLiteral("\n\n")) + lastProblem_;
     }
     return false;
+}
+
+QString HistoryStore::TakeReportInFull()
+{
+    report_.clear();
+    return std::exchange(reportInFull_, QString());
 }
 
 // Renames the damaged file and its journal aside, together, so SQLite never
@@ -220,8 +242,10 @@ bool HistoryStore::SetAside()
     }
     // Told as news, not as what this game met: the game goes into the new history.
     const QString consequence = std::exchange(consequence_, QString());
-    Fail(Trouble::Damaged, QDir::toNativeSeparators(aside));
+    const QString briefConsequence = std::exchange(briefConsequence_, QString());
+    Fail(Trouble::Damaged, QDir::toNativeSeparators(aside), QFileInfo(aside).fileName());
     consequence_ = consequence;
+    briefConsequence_ = briefConsequence;
     told_.remove(int(Trouble::Damaged));
     return true;
 }
@@ -236,7 +260,8 @@ bool HistoryStore::Open()
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QFileInfo info(path_);
         if (const QString what = NotAFile(path_, true); !what.isEmpty())
-            return Fail(Trouble::NotAFile, QStringLiteral("%1 is %2, not a file").arg(QDir::toNativeSeparators(path_), what));
+            return Fail(Trouble::NotAFile, QStringLiteral("%1 is %2, not a file").arg(QDir::toNativeSeparators(path_), what),
+                        QStringLiteral("%1 is %2").arg(info.fileName(), what));
         // SQLite keeps its journals beside the file a link names; one there that is no file (a FIFO
         // at "-wal") would fail every write as a full disk would, or write where it leads.
         QStringList bases{path_};
@@ -247,7 +272,8 @@ bool HistoryStore::Open()
                 const QString part = base + QLatin1String(suffix);
                 if (const QString what = NotAFile(part); !what.isEmpty())
                     return Fail(Trouble::NotAFile,
-                                QStringLiteral("%1 is %2, not a file").arg(QDir::toNativeSeparators(part), what));
+                                QStringLiteral("%1 is %2, not a file").arg(QDir::toNativeSeparators(part), what),
+                                QStringLiteral("%1 is %2").arg(QFileInfo(part).fileName(), what));
             }
         }
         if (readOnly_ && !info.exists())
@@ -488,6 +514,14 @@ QString HistoryStore::waitingPath() const
     return waitingFile_->path();
 }
 
+QString HistoryStore::BriefWaiting() const
+{
+    const int count = Waiting();
+    return count == 0 ? QString()
+        : count == 1  ? QStringLiteral("1 game waits.")
+                      : QStringLiteral("%1 games wait.").arg(count);
+}
+
 int HistoryStore::Waiting() const
 {
     return waitingFile_->Count() + int(inMemory_.size());
@@ -502,9 +536,11 @@ bool HistoryStore::Record(GameRecord& game)
         consequence_ = QStringLiteral("This game could not be put in %1 either (%2): it waits in memory only, and "
                                       "is lost if Tarnwick quits before the history can take it.")
                            .arg(QDir::toNativeSeparators(waitingFile_->path()), why);
+        briefConsequence_ = QStringLiteral("this game waits in memory only.");
     } else {
         consequence_ = QStringLiteral("This game waits in %1 and goes into the history at the next chance.")
                            .arg(QDir::toNativeSeparators(waitingFile_->path()));
+        briefConsequence_ = QStringLiteral("this game waits.");
     }
     return Apply(&game);
 }
@@ -514,15 +550,19 @@ bool HistoryStore::KeepWaiting()
     if (readOnly_)
         return false;
     consequence_ = WaitingSentence();
+    briefConsequence_ = BriefWaiting();
     return Apply(nullptr);
 }
 
 bool HistoryStore::Apply(GameRecord* current)
 {
-    if (const QString aside = waitingFile_->TakeSetAside(); !aside.isEmpty())
+    if (const QString aside = waitingFile_->TakeSetAside(); !aside.isEmpty()) {
         report_ += (report_.isEmpty() ? QString() : QStringLiteral(" "))
+            + QStringLiteral("Games that waited could not be read; kept as %1.").arg(QFileInfo(aside).fileName());
+        reportInFull_ += (reportInFull_.isEmpty() ? QString() : QStringLiteral("\n\n"))
             + QStringLiteral("The file of games waiting for the history could not be read and is kept as %1.")
                   .arg(QDir::toNativeSeparators(aside));
+    }
     bool kept = false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!Open())
@@ -554,6 +594,7 @@ bool HistoryStore::Apply(GameRecord* current)
         if (all) {
             lastProblem_.clear();
             consequence_.clear();
+            briefConsequence_.clear();
             return current ? kept : true;
         }
         if (!damagedNow_)
@@ -565,6 +606,7 @@ bool HistoryStore::Apply(GameRecord* current)
         }
     }
     consequence_.clear();
+    briefConsequence_.clear();
     return false;
 }
 
@@ -687,7 +729,11 @@ std::vector<GameRecord> HistoryStore::Load(const QString& where, const QVariantL
         KeepWaiting();
     std::vector<GameRecord> games;
     consequence_ = WaitingSentence();
-    const auto done = qScopeGuard([this] { consequence_.clear(); });
+    briefConsequence_ = BriefWaiting();
+    const auto done = qScopeGuard([this] {
+        consequence_.clear();
+        briefConsequence_.clear();
+    });
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!Open())
             return {};

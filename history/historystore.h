@@ -86,6 +86,7 @@ public:
     /// What went wrong for the player, the first time each kind of trouble
     /// turns up, then empty until another kind does; cleared when taken.
     QString TakeReport() override;
+    QString TakeReportInFull() override;
     /// The last trouble met, told or not; empty after a success.
     [[nodiscard]] QString lastProblem() const override { return lastProblem_; }
 
@@ -99,7 +100,8 @@ private:
     /// Writes every game that waits; @p current, when given, is the one just recorded.
     bool Apply(GameRecord* current);
     [[nodiscard]] QString WaitingSentence() const;
-    bool Fail(Trouble trouble, const QString& detail);
+    [[nodiscard]] QString BriefWaiting() const;
+    bool Fail(Trouble trouble, const QString& detail, const QString& briefDetail = {});
     Trouble Classify(const QSqlError& error) const;
     bool SetAside();
     /// Whether the file, read as it lies, is another program's database (@p whose says why).
@@ -119,6 +121,8 @@ private:
     std::unique_ptr<WaitingGames> waitingFile_;
     std::vector<GameRecord> inMemory_;  // could not be put in the waiting file either
     QString consequence_;  // what the trouble met now means for the games, told with it
+    QString briefConsequence_;  // the same for the status line
+    QString reportInFull_;
     QSet<int> told_;
     QString report_;
     QString lastProblem_;
