@@ -390,8 +390,10 @@ bool HistoryStore::ForeignFile(QString& whose) const
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray header = file.read(100);
-    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
-        return false;  // no database at all: the open finds it damaged
+    // No database at all, or a header whose fixed fields are garbled: the open finds it damaged.
+    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)) || header[21] != 64
+        || header[22] != 32 || header[23] != 32)
+        return false;
     const quint32 id = qFromBigEndian<quint32>(header.constData() + 68);
     if (id == quint32(kApplicationId))
         return false;
