@@ -42,6 +42,8 @@ using tarnwick::Verdict;
 
 namespace {
 
+constexpr int kWaitingGamesDelayMs = 1500;
+
 // Quitting now would lose rows no table could take yet: the player chooses.
 QMessageBox::StandardButton AskAboutUnsavedRows(QWidget* parent, const QString& why)
 {
@@ -176,6 +178,11 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     actCopyResult->setEnabled(false);
     addAction(actCopyResult);
     history_ = std::make_unique<history::HistoryRecorder>(services_.history);
+    // Games a quit, a signal or a crash left waiting go in soon after the start, not at its cost.
+    QTimer::singleShot(kWaitingGamesDelayMs, this, [this] {
+        if (history_->MayHaveWaiting())
+            TellHistory(history_->KeepWaiting());
+    });
 
     if (!services_.sounds) {
         auto speakers = std::make_unique<SpeakerCues>();
@@ -628,11 +635,27 @@ void TfrmTarnwick::KeepInHistory(const QString& name, const QDateTime& ended)
         report = QStringLiteral("The game history could not keep this game.");
     }
     actCopyResult->setEnabled(!history_->ResultLine().isEmpty());
+    TellHistory(report);
+}
+
+// The history's trouble stays in the status line until the next word; a line
+// that says games wait is taken back as soon as none does.
+void TfrmTarnwick::TellHistory(const QString& report)
+{
     if (!report.isEmpty()) {
-        tmrStat->stop();  // it stays until the next word
+        tmrStat->stop();
         ui->lblStatus->setText(report);
         TellOutcome(report);
+        historySaidWaiting_ = history_->Waiting() > 0;
+        return;
     }
+    if (!historySaidWaiting_ || history_->Waiting() > 0)
+        return;
+    historySaidWaiting_ = false;
+    const QString done = QStringLiteral("The games that waited are now in the game history.");
+    ui->lblStatus->setText(done);
+    TellOutcome(done);
+    tmrStat->start();
 }
 
 void TfrmTarnwick::actCopyResultClick()
@@ -718,18 +741,30 @@ void TfrmTarnwick::ShowStatistics()
 {
     history::Store& store = history_->store();
     const std::vector<history::GameRecord> games = store.Games();
-    if (games.empty() && !store.lastProblem().isEmpty()) {
+    // Told now, not at the next game's end: a damaged file set aside by this read, say.
+    const QString report = store.TakeReportInFull();
+    if (games.empty() && (!store.lastProblem().isEmpty() || !report.isEmpty())) {
         // A history that cannot be read is not an empty one: "No games yet" would say it was lost.
+        const QString why = report.isEmpty() ? store.lastProblem() : report;
         ShowDialogPaused([&] {
             auto box = std::make_unique<QMessageBox>(
                 QMessageBox::Warning, QStringLiteral("Tarnwick"),
-                QStringLiteral("Your past games cannot be shown.\n\n") + store.lastProblem(), QMessageBox::Ok, this);
+                QStringLiteral("Your past games cannot be shown.\n\n") + why, QMessageBox::Ok, this);
             box->setObjectName(QStringLiteral("msgHistoryUnread"));
             box->setTextFormat(Qt::PlainText);
             return box;
         });
         return;
     }
+    if (!report.isEmpty())
+        ShowDialogPaused([&] {
+            auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Tarnwick"), report,
+                                                     QMessageBox::Ok, this);
+            box->setObjectName(QStringLiteral("msgHistoryTrouble"));
+            box->setTextFormat(Qt::PlainText);
+            return box;
+        });
+    TellHistory({});
     const stats::OpenReview review = [this](const history::GameRecord& game) { ShowPastGame(game); };
     const QStringList modules = services_.statisticsModules.isEmpty() ? stats::ModulePaths()
                                                                        : services_.statisticsModules;

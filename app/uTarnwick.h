@@ -89,6 +89,7 @@ private:
     void SeedRandom();
     void StartedGame(const QDate& day);
     void KeepInHistory(const QString& name, const QDateTime& ended);
+    void TellHistory(const QString& report);
     const tarnwick::Solver& GridSolver();
     QString AskName(const QString& initial);
     void ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create);
@@ -123,6 +124,7 @@ private:
     bool closingOnRequest_ = false;  // no dialog waits for the player any more
     std::unique_ptr<tarnwick::Solver> solver_;  // built the first time the grid's words are shown
     std::unique_ptr<history::HistoryRecorder> history_;
+    bool historySaidWaiting_ = false;  // the status line says games wait for the history
 
     // The game state.
     tarnwick::Dictionary Dictionary;

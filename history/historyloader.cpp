@@ -15,7 +15,10 @@ public:
     std::vector<GameRecord> Games() override { return {}; }
     std::optional<GameRecord> DayResult(const QDate&) override { return std::nullopt; }
     QString TakeReport() override { return std::exchange(report_, QString()); }
+    QString TakeReportInFull() override { return TakeReport(); }
     QString lastProblem() const override { return QStringLiteral("The game history is not installed."); }
+    int Waiting() const override { return 0; }
+    bool KeepWaiting() override { return true; }
 
 private:
     QString report_ = QStringLiteral("The game history is not installed: this game is not kept in it.");

@@ -4,6 +4,9 @@
 #include "game.h"
 #include "historyloader.h"
 #include "solver.h"
+#include "store.h"
+
+#include <QFileInfo>
 
 namespace history {
 
@@ -21,6 +24,24 @@ Store& HistoryRecorder::store()
         store_ = ownStore_.get();
     }
     return *store_;
+}
+
+bool HistoryRecorder::MayHaveWaiting() const
+{
+    if (store_)
+        return store_->Waiting() > 0;
+    return QFileInfo::exists(WaitingPathOf(PerUserHistoryFile()));
+}
+
+int HistoryRecorder::Waiting()
+{
+    return store().Waiting();
+}
+
+QString HistoryRecorder::KeepWaiting()
+{
+    store().KeepWaiting();
+    return store().TakeReport();
 }
 
 void HistoryRecorder::Started(const QDateTime& now, bool timed, const QDate& day)

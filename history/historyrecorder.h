@@ -44,6 +44,13 @@ public:
 
     Store& store();
 
+    /// Whether games may wait for the history, asked without loading its module when it is not loaded yet.
+    [[nodiscard]] bool MayHaveWaiting() const;
+    /// Games waiting for the history now; loads the module.
+    [[nodiscard]] int Waiting();
+    /// Tries the games that wait again. @return what went wrong for the player, as Finished.
+    QString KeepWaiting();
+
 private:
     Store* store_;
     std::unique_ptr<Store> ownStore_;

@@ -1,5 +1,7 @@
 #include "historystore.h"
 
+#include "waitinggames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVariant>
+#include <QScopeGuard>
+#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
@@ -80,6 +85,12 @@ QString Text(const QString& text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// A waiting game's key is "<pid>-<ms when recorded>-<count>".
+std::pair<qint64, int> RecordedOrder(const QString& key)
+{
+    return {key.section(u'-', 1, 1).toLongLong(), key.section(u'-', 2, 2).toInt()};
+}
+
 QString DayText(const QDate& day)
 {
     return day.toString(Qt::ISODate);
@@ -89,14 +100,14 @@ QString DayText(const QDate& day)
 
 QString HistoryStore::PerUserFile()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("tarnwick.history"));
+    return PerUserHistoryFile();
 }
 
 HistoryStore::HistoryStore(QString path, bool readOnly, int busyWaitMs)
     : path_(std::move(path))
     , readOnly_(readOnly)
     , busyWaitMs_(busyWaitMs)
+    , waitingFile_(std::make_unique<WaitingGames>(WaitingPathOf(path_)))
 {
     static std::atomic<int> stores{0};
     connection_ = QStringLiteral("tarnwick-history-%1").arg(++stores);
@@ -119,6 +130,7 @@ void HistoryStore::Close()
 
 QString HistoryStore::TakeReport()
 {
+    reportInFull_.clear();
     return std::exchange(report_, QString());
 }
 
@@ -144,41 +156,73 @@ HistoryStore::Trouble HistoryStore::Classify(const QSqlError& error) const
     }
 }
 
-bool HistoryStore::Fail(Trouble trouble, const QString& detail)
+bool HistoryStore::Fail(Trouble trouble, const QString& detail, const QString& briefDetail)
 {
-    const QString name = QFileInfo(path_).fileName();
+    // Each trouble twice: in brief for the status line, and whole, with paths, for a message box.
+    const QString where = QDir::toNativeSeparators(path_);
+    QString brief;
     switch (trouble) {
     case Trouble::None: return true;
     case Trouble::Busy:
-        lastProblem_ = QStringLiteral("The game history is busy in another program; this game waits.");
+        // Another copy of the game writing, or another program: neither can be told from here.
+        brief = QStringLiteral("The game history is busy");
+        lastProblem_ = QStringLiteral("The game history is busy: another Tarnwick or another program is using it.");
         break;
     case Trouble::Damaged:
         // Set aside (named in @p detail), or left where it is when that cannot be.
+        brief = detail.isEmpty() ? QStringLiteral("The game history is damaged and cannot be read")
+                                 : QStringLiteral("The game history was damaged and is kept as %1").arg(briefDetail);
         lastProblem_ = detail.isEmpty()
-            ? QStringLiteral("The game history %1 is damaged and cannot be read.").arg(name)
-            : QStringLiteral("The game history was damaged and is kept as %1.").arg(detail);
+            ? QStringLiteral("The game history %1 is damaged and cannot be read.").arg(where)
+            : QStringLiteral("The game history was damaged and is kept as %1; a new history begins.").arg(detail);
         break;
     case Trouble::ReadOnly:
-        lastProblem_ = QStringLiteral("The game history cannot be written; games are not kept.");
+        brief = QStringLiteral("The game history cannot be written");
+        lastProblem_ = QStringLiteral("The game history cannot be written: %1 is read-only.").arg(where);
         break;
     case Trouble::Full:
-        lastProblem_ = QStringLiteral("The game history could not be written (disk full?); this game waits.");
+        brief = QStringLiteral("The game history could not be written (disk full?)");
+        lastProblem_ = QStringLiteral("The game history %1 could not be written (disk full?).").arg(where);
         break;
     case Trouble::Newer:
-        lastProblem_ = QStringLiteral("The game history is from a newer Tarnwick and is left as it is.");
+        brief = QStringLiteral("The game history is from a newer Tarnwick");
+        lastProblem_ = QStringLiteral("The game history %1 is from a newer Tarnwick and is left as it is.").arg(where);
         break;
     case Trouble::Unopened:
-        lastProblem_ = QStringLiteral("The game history could not be opened; games are not kept.");
+        brief = QStringLiteral("The game history could not be opened");
+        lastProblem_ = QStringLiteral("The game history could not be opened at %1.").arg(where);
         break;
     case Trouble::Failed:
-        lastProblem_ = QStringLiteral("The game history could not keep this game; it waits.");
+        brief = QStringLiteral("The game history could not keep this game");
+        lastProblem_ = QStringLiteral("The game history %1 could not keep this game.").arg(where);
+        break;
+    case Trouble::NotAFile:
+        brief = QStringLiteral("The game history cannot be used: %1").arg(briefDetail);
+        lastProblem_ = QStringLiteral("The game history cannot be used: %1. It is left as it is.").arg(detail);
+        break;
+    case Trouble::Foreign:
+        brief = QStringLiteral("The game history is another program's file");
+        lastProblem_ = QStringLiteral("The game history %1 is not Tarnwick's: %2. It is left as it is.")
+                           .arg(where, detail);
         break;
     }
+    if (!consequence_.isEmpty())
+        lastProblem_ += u' ' + consequence_;
+    // A brief trouble of its own says the rest in the full text.
+    brief += trouble == Trouble::NotAFile || briefConsequence_.isEmpty() ? QStringLiteral(".")
+                                                                        : QStringLiteral("; ") + briefConsequence_;
     if (!told_.contains(int(trouble))) {
         told_.insert(int(trouble));
-        report_ += (report_.isEmpty() ? QString() : QStringLiteral(" ")) + lastProblem_;
+        report_ += (report_.isEmpty() ? QString() : QStringLiteral(" ")) + brief;
+        reportInFull_ += (reportInFull_.isEmpty() ? QString() : QStringLiteral("\n\n")) + lastProblem_;
     }
     return false;
+}
+
+QString HistoryStore::TakeReportInFull()
+{
+    report_.clear();
+    return std::exchange(reportInFull_, QString());
 }
 
 // Renames the damaged file and its journal aside, together, so SQLite never
@@ -196,7 +240,13 @@ bool HistoryStore::SetAside()
         if (QFileInfo::exists(part))
             QFile::rename(part, aside + QLatin1String(suffix));
     }
-    Fail(Trouble::Damaged, QFileInfo(aside).fileName());
+    // Told as news, not as what this game met: the game goes into the new history.
+    const QString consequence = std::exchange(consequence_, QString());
+    const QString briefConsequence = std::exchange(briefConsequence_, QString());
+    Fail(Trouble::Damaged, QDir::toNativeSeparators(aside), QFileInfo(aside).fileName());
+    consequence_ = consequence;
+    briefConsequence_ = briefConsequence;
+    told_.remove(int(Trouble::Damaged));
     return true;
 }
 
@@ -209,12 +259,30 @@ bool HistoryStore::Open()
     // Two tries: a damaged file is set aside and a new one made in its place.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QFileInfo info(path_);
-        if (info.exists() && !info.isFile())
-            return Fail(Trouble::Unopened, {});  // not a file of ours: a folder, a device, a pipe
+        if (const QString what = NotAFile(path_, true); !what.isEmpty())
+            return Fail(Trouble::NotAFile, QStringLiteral("%1 is %2, not a file").arg(QDir::toNativeSeparators(path_), what),
+                        QStringLiteral("%1 is %2").arg(info.fileName(), what));
+        // SQLite keeps its journals beside the file a link names; one there that is no file (a FIFO
+        // at "-wal") would fail every write as a full disk would, or write where it leads.
+        QStringList bases{path_};
+        if (info.isSymLink() && info.exists())
+            bases << info.canonicalFilePath();
+        for (const QString& base : bases) {
+            for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+                const QString part = base + QLatin1String(suffix);
+                if (const QString what = NotAFile(part); !what.isEmpty())
+                    return Fail(Trouble::NotAFile,
+                                QStringLiteral("%1 is %2, not a file").arg(QDir::toNativeSeparators(part), what),
+                                QStringLiteral("%1 is %2").arg(QFileInfo(part).fileName(), what));
+            }
+        }
         if (readOnly_ && !info.exists())
             return false;  // nothing kept yet
         if (!readOnly_ && !QDir().mkpath(info.absolutePath()))
             return Fail(Trouble::Unopened, {});
+        // Read before any connection opens it: another program's file is never touched.
+        if (QString whose; info.exists() && info.size() > 0 && ForeignFile(whose))
+            return Fail(Trouble::Foreign, whose);
 
         QSqlDatabase db = QSqlDatabase::contains(connection_)
             ? QSqlDatabase::database(connection_, false)
@@ -250,6 +318,12 @@ bool HistoryStore::Open()
             Close();
             return Fail(Trouble::Newer, {});
         }
+        // The header read without SQLite may be older than the file's journal: asked again, still before any write.
+        bool unmarked = false;
+        if (QString whose; !Ours(version, unmarked, whose)) {
+            Close();
+            return Fail(Trouble::Foreign, whose);
+        }
         if (readOnly_ && version < kSchemaVersion) {
             Close();
             return version == 0 ? false : Fail(Trouble::ReadOnly, {});
@@ -260,7 +334,7 @@ bool HistoryStore::Open()
             if (!readOnly_ && !query.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
                 error = query.lastError();
         }
-        if (!error.isValid() && version < kSchemaVersion && !Migrate(version))
+        if (!error.isValid() && !readOnly_ && (version < kSchemaVersion || unmarked) && !Migrate(version))
             return false;  // told there
         if (error.isValid()) {
             const Trouble trouble = Classify(error);
@@ -274,6 +348,104 @@ bool HistoryStore::Open()
         return true;
     }
     return Fail(Trouble::Unopened, {});
+}
+
+namespace {
+
+// What makes an unmarked file the game's: only its own tables and indexes, at a version it wrote.
+bool OnlyOurs(int version, const QStringList& objects, QString& whose)
+{
+    static const QStringList ours{QStringLiteral("games"), QStringLiteral("words"), QStringLiteral("layouts"),
+                                  QStringLiteral("games_one_result_a_day"), QStringLiteral("games_by_end")};
+    QStringList others;
+    for (const QString& object : objects) {
+        if (!ours.contains(object))
+            others << object;
+    }
+    if (!others.isEmpty()) {
+        whose = QStringLiteral("it is another program's database, with %1").arg(others.join(QStringLiteral(", ")));
+        return false;
+    }
+    if (version > HistoryStore::kSchemaVersion) {
+        whose = QStringLiteral("it is another program's database, of version %1").arg(version);
+        return false;
+    }
+    return true;
+}
+
+QString OtherMark(qint64 id)
+{
+    return QStringLiteral("it is marked as another program's database (application_id %1)").arg(id);
+}
+
+constexpr char kObjectsQuery[] =
+    "SELECT name FROM sqlite_master WHERE type IN ('table', 'view', 'trigger', 'index') "
+    "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'";
+
+}  // namespace
+
+bool HistoryStore::ForeignFile(QString& whose) const
+{
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(100);
+    // No database at all, or a header whose fixed fields are garbled: the open finds it damaged.
+    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)) || header[21] != 64
+        || header[22] != 32 || header[23] != 32)
+        return false;
+    const quint32 id = qFromBigEndian<quint32>(header.constData() + 68);
+    if (id == quint32(kApplicationId))
+        return false;
+    if (id != 0) {
+        whose = OtherMark(qint32(id));
+        return true;
+    }
+    // Unmarked: its tables say whose it is. Read as immutable, so nothing is locked, replayed or made beside it.
+    const QString name = connection_ + QStringLiteral("-check");
+    bool foreign = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path_).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                           + QStringLiteral("?immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            int version = 0;
+            QStringList objects;
+            bool read = query.exec(QStringLiteral("PRAGMA user_version")) && query.next();
+            if (read)
+                version = query.value(0).toInt();
+            read = read && query.exec(QLatin1String(kObjectsQuery));
+            while (read && query.next())
+                objects << query.value(0).toString();
+            foreign = read && !OnlyOurs(version, objects, whose);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return foreign;
+}
+
+bool HistoryStore::Ours(int version, bool& unmarked, QString& whose)
+{
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next())
+        return true;  // unread: what follows finds out why
+    const qint64 id = query.value(0).toLongLong();
+    unmarked = id == 0;
+    if (id == kApplicationId)
+        return true;
+    if (id != 0) {
+        whose = OtherMark(id);
+        return false;
+    }
+    QStringList objects;
+    if (!query.exec(QLatin1String(kObjectsQuery)))
+        return true;
+    while (query.next())
+        objects << query.value(0).toString();
+    return OnlyOurs(version, objects, whose);
 }
 
 bool HistoryStore::Migrate(int from)
@@ -308,6 +480,9 @@ bool HistoryStore::Migrate(int from)
                 done = run(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
             if (done && version > kSchemaVersion)
                 newer_ = true;
+            // Marked as the game's, so no other program's file is ever taken for it.
+            if (done && !newer_)
+                done = run(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
             if (done && !newer_)
                 done = run(QStringLiteral("COMMIT"));
             if (!done || newer_)
@@ -326,32 +501,114 @@ bool HistoryStore::Migrate(int from)
     return true;
 }
 
+QString HistoryStore::WaitingSentence() const
+{
+    const int count = Waiting();
+    const QString file = QDir::toNativeSeparators(waitingFile_->path());
+    if (count == 0)
+        return {};
+    return count == 1 ? QStringLiteral("1 finished game waits in %1.").arg(file)
+                      : QStringLiteral("%1 finished games wait in %2.").arg(count).arg(file);
+}
+
+QString HistoryStore::waitingPath() const
+{
+    return waitingFile_->path();
+}
+
+QString HistoryStore::BriefWaiting() const
+{
+    const int count = Waiting();
+    return count == 0 ? QString()
+        : count == 1  ? QStringLiteral("1 game waits.")
+                      : QStringLiteral("%1 games wait.").arg(count);
+}
+
+int HistoryStore::Waiting() const
+{
+    return waitingFile_->Count() + int(inMemory_.size());
+}
+
 bool HistoryStore::Record(GameRecord& game)
 {
-    waiting_.push_back(game);
+    // On disk before the history is tried: from here on a quit, a signal or a crash loses nothing.
+    QString why;
+    if (!waitingFile_->Add(game, why)) {
+        inMemory_.push_back(game);
+        consequence_ = QStringLiteral("This game could not be put in %1 either (%2): it waits in memory only, and "
+                                      "is lost if Tarnwick quits before the history can take it.")
+                           .arg(QDir::toNativeSeparators(waitingFile_->path()), why);
+        briefConsequence_ = QStringLiteral("this game waits in memory only.");
+    } else {
+        consequence_ = QStringLiteral("This game waits in %1 and goes into the history at the next chance.")
+                           .arg(QDir::toNativeSeparators(waitingFile_->path()));
+        briefConsequence_ = QStringLiteral("this game waits.");
+    }
+    return Apply(&game);
+}
+
+bool HistoryStore::KeepWaiting()
+{
+    if (readOnly_)
+        return false;
+    consequence_ = WaitingSentence();
+    briefConsequence_ = BriefWaiting();
+    return Apply(nullptr);
+}
+
+bool HistoryStore::Apply(GameRecord* current)
+{
+    if (const QString aside = waitingFile_->TakeSetAside(); !aside.isEmpty()) {
+        report_ += (report_.isEmpty() ? QString() : QStringLiteral(" "))
+            + QStringLiteral("Games that waited could not be read; kept as %1.").arg(QFileInfo(aside).fileName());
+        reportInFull_ += (reportInFull_.isEmpty() ? QString() : QStringLiteral("\n\n"))
+            + QStringLiteral("The file of games waiting for the history could not be read and is kept as %1.")
+                  .arg(QDir::toNativeSeparators(aside));
+    }
+    bool kept = false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!Open())
-            return false;
-        while (!waiting_.empty()) {
-            GameRecord& next = waiting_.front();
-            if (!Write(next))
+            break;
+        std::vector<GameRecord> games = waitingFile_->Games();
+        games.insert(games.end(), inMemory_.begin(), inMemory_.end());
+        // In the order they ended, then were recorded: some may have waited in memory, others on disk.
+        std::stable_sort(games.begin(), games.end(), [](const GameRecord& a, const GameRecord& b) {
+            return std::pair(a.ended, RecordedOrder(a.key)) < std::pair(b.ended, RecordedOrder(b.key));
+        });
+        QSet<QString> written;
+        bool all = true;
+        for (GameRecord& next : games) {
+            if (!Write(next)) {
+                all = false;
                 break;
-            if (waiting_.size() == 1) {
-                game.id = next.id;
-                game.daily = next.daily;
             }
-            waiting_.erase(waiting_.begin());
+            written.insert(next.key);
+            if (current && next.key == current->key) {
+                current->id = next.id;
+                current->daily = next.daily;
+                kept = true;
+            }
         }
-        if (waiting_.empty()) {
+        // Left in the file when this fails: the history, which has them, takes them once only.
+        QString why;
+        waitingFile_->Remove(written, why);
+        std::erase_if(inMemory_, [&written](const GameRecord& game) { return written.contains(game.key); });
+        if (all) {
             lastProblem_.clear();
-            return true;
+            consequence_.clear();
+            briefConsequence_.clear();
+            return current ? kept : true;
         }
         if (!damagedNow_)
-            return false;
+            break;
         damagedNow_ = false;
-        if (!SetAside())
-            return Fail(Trouble::Unopened, {});
+        if (!SetAside()) {
+            Fail(Trouble::Unopened, {});
+            break;
+        }
     }
+    consequence_.clear();
+    briefConsequence_.clear();
     return false;
 }
 
@@ -381,6 +638,32 @@ bool HistoryStore::Write(GameRecord& game)
         // Immediate: the day's result is decided and written under one lock.
         done = runText(QStringLiteral("BEGIN IMMEDIATE"));
         const bool onDaysGrid = game.day.isValid();
+        // A waiting game may be in already: written by a copy that ended before it could remove it
+        // from the waiting file. A game is known by its start and end to the millisecond.
+        bool already = false;
+        if (done) {
+            query.prepare(QStringLiteral("SELECT id, daily FROM games WHERE started = ? AND ended = ? AND score = ? "
+                                         "AND name = ? AND timed = ? AND day IS ?"));
+            query.addBindValue(game.started.toMSecsSinceEpoch());
+            query.addBindValue(game.ended.toMSecsSinceEpoch());
+            query.addBindValue(game.score);
+            query.addBindValue(Text(game.name));
+            query.addBindValue(game.timed ? 1 : 0);
+            query.addBindValue(onDaysGrid ? QVariant(DayText(game.day)) : QVariant(QMetaType(QMetaType::QString)));
+            done = run();
+            if (done && query.next()) {
+                already = true;
+                id = query.value(0).toLongLong();
+                daily = FromColumn(query.value(1).toInt());
+            }
+            query.finish();
+        }
+        if (already) {
+            query.exec(QStringLiteral("ROLLBACK"));
+            game.id = id;
+            game.daily = daily;
+            return true;
+        }
         if (done && onDaysGrid) {
             query.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM games WHERE daily = 1 AND day = ?)"));
             query.addBindValue(DayText(game.day));
@@ -443,7 +726,16 @@ bool HistoryStore::Write(GameRecord& game)
 
 std::vector<GameRecord> HistoryStore::Load(const QString& where, const QVariantList& values)
 {
+    // The games that wait go in first, so they are among those read.
+    if (!readOnly_ && Waiting() > 0)
+        KeepWaiting();
     std::vector<GameRecord> games;
+    consequence_ = WaitingSentence();
+    briefConsequence_ = BriefWaiting();
+    const auto done = qScopeGuard([this] {
+        consequence_.clear();
+        briefConsequence_.clear();
+    });
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!Open())
             return {};

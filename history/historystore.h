@@ -8,12 +8,15 @@
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QSqlError;
 
 namespace history {
+
+class WaitingGames;
 
 /// Every finished game of this player, in an SQLite file of its own beside
 /// the high-score journal. The only code that speaks SQL.
@@ -23,13 +26,18 @@ namespace history {
 /// wait), one that is damaged, read-only, on a full disk, or written by a newer
 /// Tarnwick only means the game is not kept. A damaged file is renamed aside
 /// to "<file>.bad" (".bad.2" ... when that is taken) with its journal, and a
-/// new history begins; a newer one is left as it is and never written. Games
-/// that could not be kept wait in memory and go in with the next that can.
+/// new history begins; a newer one is left as it is and never written, and so
+/// is another program's database (see kApplicationId). Each game is put in a
+/// file of games waiting beside the history before the history is tried, and
+/// removed from it once the history has it; games that wait go in at the next
+/// record or read.
 /// Each kind of trouble is told once (see TakeReport).
 class HistoryStore final : public Store {
 public:
     /// Raised by each change of the tables; a file of a later version is never written.
     static constexpr int kSchemaVersion = 1;
+    /// The game's mark on its history (PRAGMA application_id): "TRNW".
+    static constexpr qint32 kApplicationId = 0x54524E57;
     /// How long a write waits for another program's transaction.
     static constexpr int kBusyWaitMs = 200;
 
@@ -67,25 +75,39 @@ public:
     /// The same, over days given (in any order, repeats allowed).
     static int StreakOf(std::vector<QDate> resultDays, const QDate& today);
 
-    /// Games recorded but not in the history yet.
-    [[nodiscard]] int waiting() const { return int(waiting_.size()); }
+    /// Games recorded but not in the history yet: in the waiting file (this
+    /// copy's and any other's) and, when that could not be written, in memory.
+    [[nodiscard]] int Waiting() const override;
+    /// Puts the games that wait into the history; true when none is left waiting.
+    bool KeepWaiting() override;
+    /// Where games wait for the history: "<file>.waiting".
+    [[nodiscard]] QString waitingPath() const;
 
     /// What went wrong for the player, the first time each kind of trouble
     /// turns up, then empty until another kind does; cleared when taken.
     QString TakeReport() override;
+    QString TakeReportInFull() override;
     /// The last trouble met, told or not; empty after a success.
     [[nodiscard]] QString lastProblem() const override { return lastProblem_; }
 
 private:
-    enum class Trouble { None, Busy, Damaged, ReadOnly, Full, Newer, Unopened, Failed };
+    enum class Trouble { None, Busy, Damaged, ReadOnly, Full, Newer, Unopened, Failed, NotAFile, Foreign };
 
     bool Open();
     void Close();
     bool Migrate(int from);
     bool Write(GameRecord& game);
-    bool Fail(Trouble trouble, const QString& detail);
+    /// Writes every game that waits; @p current, when given, is the one just recorded.
+    bool Apply(GameRecord* current);
+    [[nodiscard]] QString WaitingSentence() const;
+    [[nodiscard]] QString BriefWaiting() const;
+    bool Fail(Trouble trouble, const QString& detail, const QString& briefDetail = {});
     Trouble Classify(const QSqlError& error) const;
     bool SetAside();
+    /// Whether the file, read as it lies, is another program's database (@p whose says why).
+    bool ForeignFile(QString& whose) const;
+    /// The same asked through the open connection, before any write; @p unmarked: ours, not marked yet.
+    bool Ours(int version, bool& unmarked, QString& whose);
     /// The games @p where (a clause of this file's own, values bound) picks, whole.
     std::vector<GameRecord> Load(const QString& where, const QVariantList& values);
 
@@ -96,7 +118,11 @@ private:
     bool open_ = false;
     bool newer_ = false;  // a later Tarnwick's file: never written
     bool damagedNow_ = false;  // the last write found the file damaged
-    std::vector<GameRecord> waiting_;
+    std::unique_ptr<WaitingGames> waitingFile_;
+    std::vector<GameRecord> inMemory_;  // could not be put in the waiting file either
+    QString consequence_;  // what the trouble met now means for the games, told with it
+    QString briefConsequence_;  // the same for the status line
+    QString reportInFull_;
     QSet<int> told_;
     QString report_;
     QString lastProblem_;

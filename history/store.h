@@ -3,6 +3,8 @@
 #include "gamerecord.h"
 
 #include <QDate>
+#include <QDir>
+#include <QStandardPaths>
 #include <QString>
 
 #include <optional>
@@ -27,9 +29,30 @@ public:
     [[nodiscard]] virtual std::optional<GameRecord> DayResult(const QDate& day) = 0;
     /// What went wrong for the player, once for each kind of trouble; empty otherwise.
     virtual QString TakeReport() = 0;
+    /// The same report whole, with the paths of the files it concerns; taking either clears both.
+    virtual QString TakeReportInFull() = 0;
     /// The last trouble met, told or not; empty after a success.
     [[nodiscard]] virtual QString lastProblem() const = 0;
+    /// Finished games the history has not taken yet (they wait on disk, beside it).
+    [[nodiscard]] virtual int Waiting() const = 0;
+    /// Tries again to put the waiting games in; true when none is left waiting.
+    virtual bool KeepWaiting() = 0;
 };
+
+/// "tarnwick.history" in the per-user application data folder, beside the
+/// high-score journal.
+inline QString PerUserHistoryFile()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("tarnwick.history"));
+}
+
+/// The file beside the history where games wait for it, known to the game
+/// without loading the module: it looks there at start.
+inline QString WaitingPathOf(const QString& historyPath)
+{
+    return historyPath + QStringLiteral(".waiting");
+}
 
 /// The module's one entry: a store on the per-user file, owned by the caller.
 using MakeStore = Store* (*)();

@@ -66,6 +66,8 @@ public:
             return;
         }
         if (kind == u"newer schema") {
+            // A newer Tarnwick marks its file as the game's too.
+            Raw(QStringLiteral("PRAGMA application_id = %1").arg(history::HistoryStore::kApplicationId));
             Raw(QStringLiteral("PRAGMA user_version = %1").arg(history::HistoryStore::kSchemaVersion + 1));
             store_ = std::make_unique<history::HistoryStore>(path);
             return;

@@ -1,11 +1,17 @@
 #include "historytrouble.h"
 
 #include "historystore.h"
+#include "waitinggames.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 using history::GameRecord;
 using history::HistoryStore;
@@ -237,7 +243,7 @@ private slots:
         GameRecord again = SomeGame(30);
         QCOMPARE(store.Record(again), !refused);
         QCOMPARE(store.TakeReport(), QString());
-        QCOMPARE(store.waiting(), refused ? 2 : 0);
+        QCOMPARE(store.Waiting(), refused ? 2 : 0);
 
         if (kind.startsWith(u"damaged")) {
             QCOMPARE(ReadBytes(trouble.path + QStringLiteral(".bad")), before);
@@ -255,7 +261,7 @@ private slots:
             trouble.End();
             GameRecord later = SomeGame(40);
             QVERIFY(store.Record(later));
-            QCOMPARE(store.waiting(), 0);
+            QCOMPARE(store.Waiting(), 0);
             QCOMPARE(store.TakeReport(), QString());
             std::vector<int> scores;
             for (const GameRecord& kept : store.Games())
@@ -264,13 +270,208 @@ private slots:
         }
     }
 
+    // Another program's database is never written: no table, no WAL, no version, no mark. One of ours
+    // from before the mark opens and is marked.
+    void foreignFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("ours");
+        // Fault guarded: two games later another program's file held games, words, layouts, user_version 1 and WAL.
+        QTest::newRow("another program's database") << QStringLiteral("notes") << false;
+        QTest::newRow("a link to another program's database") << QStringLiteral("link to notes") << false;
+        QTest::newRow("marked by another program, with tables like ours") << QStringLiteral("other mark") << false;
+        QTest::newRow("ours, written before the mark") << QStringLiteral("unmarked") << true;
+        QTest::newRow("a link to ours, written before the mark") << QStringLiteral("link to unmarked") << true;
+    }
+    void foreignFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, ours);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarnwick.history"));
+        const QString target = kind.startsWith(u"link") ? dir.filePath(QStringLiteral("elsewhere/data.db")) : path;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (kind.endsWith(u"unmarked")) {
+            {
+                HistoryStore seed(target);
+                GameRecord first = SomeGame(10);
+                QVERIFY(seed.Record(first));
+            }
+            Raw(target, QStringLiteral("PRAGMA application_id = 0"));
+            Raw(target, QStringLiteral("PRAGMA journal_mode = DELETE"));
+        } else {
+            Raw(target, QStringLiteral("CREATE TABLE notes (text TEXT)"));
+            Raw(target, QStringLiteral("INSERT INTO notes VALUES ('mine')"));
+            if (kind == u"other mark") {
+                Raw(target, QStringLiteral("CREATE TABLE games (id INTEGER PRIMARY KEY)"));
+                Raw(target, QStringLiteral("DROP TABLE notes"));
+                Raw(target, QStringLiteral("PRAGMA application_id = 42"));
+            }
+        }
+        if (target != path)
+            QVERIFY(QFile::link(target, path));
+        const QByteArray before = ReadBytes(target);
+        const QStringList filesBefore = QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files);
+
+        HistoryStore store(path);
+        GameRecord game = SomeGame(20);
+        game.ended = game.ended.addSecs(1);
+        QCOMPARE(store.Record(game), ours);
+        GameRecord second = SomeGame(30);
+        second.ended = second.ended.addSecs(2);
+        QCOMPARE(store.Record(second), ours);
+        QVERIFY(QFileInfo(path).isSymLink() == (target != path));
+        if (ours) {
+            QCOMPARE(Raw(target, QStringLiteral("PRAGMA application_id")).toInt(), HistoryStore::kApplicationId);
+            QCOMPARE(store.Games().size(), std::size_t(3));
+            QCOMPARE(store.Waiting(), 0);
+            return;
+        }
+        const QString report = store.TakeReport();
+        QVERIFY2(report.startsWith(QStringLiteral("The game history is another program's file")), qPrintable(report));
+        QVERIFY2(store.lastProblem().contains(QStringLiteral("not Tarnwick's")), qPrintable(store.lastProblem()));
+        store.Games();
+        QCOMPARE(ReadBytes(target), before);  // no table, no WAL switch, no version, no mark
+        QStringList filesAfter = QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files);
+        filesAfter.removeAll(QStringLiteral("tarnwick.history.waiting"));
+        QCOMPARE(filesAfter, filesBefore);  // no journal made beside it
+        // Nothing lost: the games wait beside the path, and go into a history of ours once the file is moved away.
+        QCOMPARE(store.Waiting(), 2);
+        QVERIFY(QFile::rename(path, path + QStringLiteral(".moved")));
+        HistoryStore next(path);
+        QVERIFY(next.KeepWaiting());
+        QCOMPARE(next.Games().size(), std::size_t(2));
+        QVERIFY(!QFileInfo::exists(next.waitingPath()));
+        if (target != path)
+            QCOMPARE(ReadBytes(target), before);
+    }
+
+    // A game the history cannot take waits on disk, so a quit or a crash loses none, and goes in once.
+    void gamesWaitOnDisk_data()
+    {
+        QTest::addColumn<QString>("kind");
+        // Fault guarded: a game that waited in memory was lost at a quit after the trouble had passed.
+        QTest::newRow("locked") << QStringLiteral("locked by another program");
+        QTest::newRow("full disk") << QStringLiteral("full disk");
+        QTest::newRow("read-only") << QStringLiteral("read-only");
+        QTest::newRow("quit while waiting") << QStringLiteral("quit");
+        QTest::newRow("crash while waiting") << QStringLiteral("crash");
+        // Killed after the history took it but before it left the waiting file: it goes in once only.
+        QTest::newRow("crash after the history took it") << QStringLiteral("taken");
+    }
+    void gamesWaitOnDisk()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const bool child = kind == u"quit" || kind == u"crash";
+        HistoryTrouble trouble(dir, child ? QStringLiteral("locked by another program")
+                                   : kind == u"taken"    ? QStringLiteral("none")
+                                                         : kind,
+                               SomeGame(10));
+        QVERIFY(trouble.seeded);
+        const QString waitingPath = history::WaitingPathOf(trouble.path);
+        if (child) {
+            // Another copy of the game records while the history is locked, then quits or is killed.
+            QProcess game;
+            game.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--record-and"), kind, trouble.path});
+            QVERIFY(game.waitForReadyRead(30000));
+            QCOMPARE(game.readAllStandardOutput().trimmed(), QByteArray("recorded 0"));
+            if (kind == u"crash")
+                game.kill();
+            QVERIFY(game.waitForFinished(30000));
+        } else if (kind == u"taken") {
+            GameRecord game = SomeGame(20);
+            game.ended = game.ended.addSecs(1);
+            QVERIFY(trouble.store().Record(game));
+            QString why;
+            QVERIFY(history::WaitingGames(waitingPath).Add(game, why));
+        } else {
+            GameRecord game = SomeGame(20);
+            game.ended = game.ended.addSecs(1);
+            QVERIFY(!trouble.store().Record(game));
+            QCOMPARE(trouble.store().Waiting(), 1);
+        }
+        // On disk, whole, before any quit.
+        const std::vector<GameRecord> waiting = history::WaitingGames(waitingPath).Games();
+        QCOMPARE(waiting.size(), std::size_t(1));
+        QCOMPARE(waiting.front().score, 20);
+        QCOMPARE(waiting.front().words.size(), std::size_t(4));
+        QCOMPARE(waiting.front().layouts, SomeGame().layouts);
+
+        trouble.End();
+        // The next start.
+        HistoryStore next(trouble.path);
+        QVERIFY(next.KeepWaiting());
+        QCOMPARE(next.Waiting(), 0);
+        QVERIFY(!QFileInfo::exists(waitingPath));
+        std::vector<int> scores;
+        for (const GameRecord& kept : next.Games())
+            scores.push_back(kept.score);
+        QCOMPARE(scores, (std::vector<int>{10, 20}));
+    }
+
+    // Fault guarded: a FIFO at the history's journal was told as a full disk.
+    void notAFileBesideIt()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarnwick.history"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path + QStringLiteral("-wal")).constData(), 0600), 0);
+        HistoryStore store(path);
+        GameRecord game = SomeGame();
+        QVERIFY(!store.Record(game));
+        const QString report = store.TakeReport();
+        QCOMPARE(report, QStringLiteral("The game history cannot be used: tarnwick.history-wal is a FIFO."));
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(store.Waiting(), 1);
+    }
+
 private:
     static QByteArray ReadBytes(const QString& path)
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+
+    // Runs @p statement on the file at @p path through a connection of the test's own.
+    static QVariant Raw(const QString& path, const QString& statement)
+    {
+        QVariant value;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            db.setDatabaseName(path);
+            if (db.open()) {
+                QSqlQuery query(db);
+                if (query.exec(statement) && query.next())
+                    value = query.value(0);
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        return value;
+    }
 };
 
-QTEST_GUILESS_MAIN(TestHistory)
+// The test's own program is also another copy of the game: "--record-and quit|crash <history>" records
+// a game while the history is locked, says so, and then quits, or waits to be killed.
+int main(int argc, char* argv[])
+{
+    if (argc == 4 && qstrcmp(argv[1], "--record-and") == 0) {
+        QCoreApplication app(argc, argv);
+        HistoryStore store(QString::fromLocal8Bit(argv[3]));
+        GameRecord game = SomeGame(20);
+        game.ended = game.ended.addSecs(1);
+        const bool kept = store.Record(game);
+        std::printf("recorded %d\n", kept ? 1 : 0);
+        std::fflush(stdout);
+        if (qstrcmp(argv[2], "crash") == 0) {
+            for (;;)
+                QThread::sleep(1);
+        }
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    TestHistory test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_history.moc"

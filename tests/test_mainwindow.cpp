@@ -1,6 +1,10 @@
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -15,6 +19,40 @@ class TestMainWindow : public QObject {
 
 private slots:
     void initTestCase() { SetUpWindowTests(); }
+
+    // Closes from the window system at moments after a game's table closed (and after a cue), as a
+    // player's click on the title bar's close button sends them: each one closes the window.
+    // Fault guarded: closes 0.2-2 s after the table closed were ignored, a second one obeyed.
+    void closeAfterTheTable_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("cueOnly");  // a pick's cue, no table
+        for (const int delay : {0, 50, 200, 500, 1000, 2000}) {
+            QTest::addRow("%d ms after the table", delay) << delay << false;
+            QTest::addRow("%d ms after a cue", delay) << delay << true;
+        }
+    }
+    void closeAfterTheTable()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(bool, cueOnly);
+        WindowFixture f;
+        f.click("btnGenerate");
+        if (cueOnly) {
+            f.child<QCheckBox>("chkSound")->setChecked(true);
+            f.clickCell({0, 0});  // a pick's click
+            QVERIFY(!f.cues.played.isEmpty());
+        } else {
+            f.stopAndRecord(QStringLiteral("Bo"));
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+        }
+        QTest::qWait(delayMs);
+        QVERIFY(!QGuiApplication::modalWindow());  // nothing left that would block the close unseen
+        QCloseEvent close;
+        QCoreApplication::sendEvent(f.window->windowHandle(), &close);
+        QVERIFY(close.isAccepted());
+        QVERIFY(!f.window->isVisible());
+    }
 
     void designControls_data()
     {

@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QScopeGuard>
+
+#include <sys/stat.h>
 
 using history::GameRecord;
 
@@ -162,17 +165,61 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("told");
-        QTest::newRow("from a newer Tarnwick") << QStringLiteral("newer") << QStringLiteral("newer Tarnwick");
-        QTest::newRow("a folder in its place") << QStringLiteral("folder") << QStringLiteral("could not be opened");
+        QTest::addColumn<QString>("notTold");
+        QTest::newRow("from a newer Tarnwick") << QStringLiteral("newer") << QStringLiteral("newer Tarnwick") << QString();
+        QTest::newRow("a folder in its place") << QStringLiteral("folder") << QStringLiteral("is a folder") << QString();
+        // Fault guarded: F4 set a damaged file aside and said "No games yet", telling the damage only at the game's end.
+        QTest::newRow("damaged") << QStringLiteral("damaged") << QStringLiteral("kept as ") << QString();
+        // Fault guarded: a locked history at F4 said a game waited when none did.
+        QTest::newRow("locked, no game waiting") << QStringLiteral("locked") << QStringLiteral("is busy")
+                                                 << QStringLiteral("wait");
+        // Fault guarded: a FIFO at the history's journal was told as a full disk.
+        QTest::newRow("a FIFO at its -wal") << QStringLiteral("fifo") << QStringLiteral("tarnwick.history-wal is a FIFO")
+                                            << QStringLiteral("disk full");
+        QTest::newRow("another program's database") << QStringLiteral("foreign") << QStringLiteral("not Tarnwick's")
+                                                    << QString();
     }
     void f4WithAnUnreadableHistorySaysWhy()
     {
         QFETCH(QString, kind);
         QFETCH(QString, told);
+        QFETCH(QString, notTold);
         GameWithHistory game({});
         const QString path = game.history->path();
+        const QString holder = QStringLiteral("holder");
+        const auto release = qScopeGuard([&holder] {
+            if (QSqlDatabase::contains(holder)) {
+                QSqlDatabase::database(holder, false).close();
+                QSqlDatabase::removeDatabase(holder);
+            }
+        });
         if (kind == u"folder") {
             QVERIFY(QDir().mkpath(path));
+        } else if (kind == u"damaged") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\xA5'));
+        } else if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path + QStringLiteral("-wal")).constData(), 0600), 0);
+        } else if (kind == u"locked" || kind == u"foreign") {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holder);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            if (kind == u"foreign") {
+                QVERIFY(query.exec(QStringLiteral("CREATE TABLE notes (text TEXT)")));
+            } else {
+                GameRecord one;
+                one.started = one.ended = QDateTime::currentDateTimeUtc();
+                {
+                    history::HistoryStore writer(path);
+                    QVERIFY(writer.Record(one));
+                }
+                // Held as a program that keeps it to itself does: readers are shut out too.
+                QVERIFY(query.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")));
+                QVERIFY(query.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+                QVERIFY(query.exec(QStringLiteral("DELETE FROM words")));
+            }
         } else {
             {
                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
@@ -181,6 +228,9 @@ private slots:
                 QSqlQuery query(db);
                 QVERIFY(query.exec(QStringLiteral("CREATE TABLE games (id INTEGER PRIMARY KEY)")));
                 QVERIFY(query.exec(QStringLiteral("INSERT INTO games DEFAULT VALUES")));
+                // A newer Tarnwick marks its file as the game's.
+                QVERIFY(query.exec(
+                    QStringLiteral("PRAGMA application_id = %1").arg(history::HistoryStore::kApplicationId)));
                 QVERIFY(query.exec(
                     QStringLiteral("PRAGMA user_version = %1").arg(history::HistoryStore::kSchemaVersion + 1)));
             }
@@ -197,6 +247,9 @@ private slots:
         QTest::keyClick(game.window.get(), Qt::Key_F4);
         QCOMPARE(shown, QStringLiteral("msgHistoryUnread"));
         QVERIFY2(text.contains(told), qPrintable(text));
+        QVERIFY2(notTold.isEmpty() || !text.contains(notTold), qPrintable(text));
+        if (kind == u"damaged")  // where it went, whole
+            QVERIFY2(text.contains(QDir::toNativeSeparators(path) + QStringLiteral(".bad")), qPrintable(text));
     }
 
     // Without its module the window cannot open: a message says so and the game goes on. A file

@@ -279,12 +279,43 @@ private slots:
         Action(f, "actTodaysGrid")->trigger();
         QVERIFY(!PlayAWord(f).isEmpty());
         f.stopAndRecord(QStringLiteral("Bo"));
-        QCOMPARE(trouble.store().waiting(), 1);
+        QCOMPARE(trouble.store().Waiting(), 1);
         QVERIFY(Action(f, "actCopyResult")->isEnabled());
         QApplication::clipboard()->clear();
         Action(f, "actCopyResult")->trigger();
         const QString line = QApplication::clipboard()->text();
         QVERIFY2(line.contains(QStringLiteral(" practice: ")), qPrintable(line));
+    }
+
+    // Fault guarded: "this game waits" stayed in the status line after the waiting games were written.
+    void waitingToldOnlyWhileAGameWaits_data()
+    {
+        QTest::addColumn<QString>("next");  // the chance the waiting game gets
+        QTest::newRow("the next game's end") << QStringLiteral("game");
+        QTest::newRow("F4") << QStringLiteral("F4");
+    }
+    void waitingToldOnlyWhileAGameWaits()
+    {
+        QFETCH(QString, next);
+        WindowFixture f(false);
+        QTemporaryDir dir;
+        HistoryTrouble trouble(dir, QStringLiteral("locked by another program"), GameRecord{});
+        UseHistory(f, trouble.store());
+        f.click("btnGenerate");
+        f.stopAndRecord(QStringLiteral("Bo"));
+        QVERIFY2(f.text("lblStatus").contains(QStringLiteral("waits")), qPrintable(f.text("lblStatus")));
+        QCOMPARE(trouble.store().Waiting(), 1);
+
+        trouble.End();
+        if (next == u"game") {
+            f.click("btnGenerate");
+            f.stopAndRecord(QStringLiteral("Bo"));  // no word played: nothing else clears the line
+        } else {
+            WhenModal([](QWidget* window) { window->close(); });
+            Action(f, "actStatistics")->trigger();
+        }
+        QCOMPARE(trouble.store().Waiting(), 0);
+        QVERIFY2(!f.text("lblStatus").contains(QStringLiteral("waits")), qPrintable(f.text("lblStatus")));
     }
 
     // Whatever the history meets, the table has the game first, play goes on, and the status line tells it once.
