@@ -13,7 +13,9 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -349,6 +351,95 @@ private slots:
         QCOMPARE(ReadFile(other), ReadFile(path));
         QVERIFY(!QFileInfo::exists(path + ".rewriting"));
         QVERIFY(!QFileInfo::exists(path + ".bad"));
+    }
+
+    void aSharedTableGetsShorter_data()
+    {
+        QTest::addColumn<bool>("clear");  // else a save that removes rows
+        QTest::newRow("Clear") << true;
+        QTest::newRow("a save after rows were removed") << false;
+    }
+
+    // Fault guarded: the in-place rewrite of a table shared by hard links wrote the shorter table but
+    // did not cut the file to its length; the old last rows stayed behind the new end, read as damage.
+    void aSharedTableGetsShorter()
+    {
+        QFETCH(bool, clear);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        const QString other = dir.filePath("other/t.high");
+        const QList<HighscoreRow> rows = sorted(hardRows());
+        WriteFile(path, HighscoreFormat::Encode(rows));
+        QVERIFY(QDir().mkpath(dir.filePath("other")));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        const QString journal = dir.filePath("pending");
+        HighscoreStore store(path, QString(), 5000, journal);
+        QList<HighscoreRow> expected;
+        if (clear) {
+            TfrmHighscore table(store, nullptr);
+            QTest::mouseClick(table.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+            QTest::mouseClick(table.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        } else {
+            const HighscoreRow added{"5", "Eve", "CAT"};
+            QCOMPARE(store.save({{added}, rows.mid(0, 4)}), QString());
+            expected = sorted(rows.mid(4) + QList<HighscoreRow>{added});
+        }
+        QCOMPARE(ReadFile(path), HighscoreFormat::Encode(expected));
+        QCOMPARE(ReadFile(other), ReadFile(path));
+        struct stat one {};
+        struct stat two {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &one), 0);
+        QCOMPARE(::stat(QFile::encodeName(other).constData(), &two), 0);
+        QCOMPARE(one.st_ino, two.st_ino);
+        QCOMPARE(one.st_nlink, nlink_t(2));
+        // The next showing, under either name, says nothing of damage.
+        for (const QString& name : {path, other}) {
+            HighscoreStore next(name, QString(), 5000, journal);
+            const HighscoreStore::Loaded loaded = next.load();
+            QCOMPARE(loaded.problem, QString());
+            QCOMPARE(loaded.rows, expected);
+        }
+        QVERIFY(!QFileInfo::exists(path + ".rewriting"));
+        QVERIFY(!QFileInfo::exists(path + ".bad") && !QFileInfo::exists(other + ".bad"));
+    }
+
+    // Fault guarded: a rewrite in place of a shared table that failed part way (a full disk) put
+    // the old table back over the longer, half-written new one without cutting it to its length.
+    void aFailedRewriteRestoresTheOldLength()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        const QString other = dir.filePath("other.high");
+        QList<HighscoreRow> rows;
+        for (int i = 0; i < 60; ++i)
+            rows.append({QString::number(i), QStringLiteral("player %1").arg(i), "WORD"});
+        rows = sorted(rows);
+        const QByteArray old = HighscoreFormat::Encode(rows);
+        WriteFile(path, old);
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        const HighscoreRow added{"70", QString(400, u'N'), "LONG"};
+        HighscoreStore store(path, QString(), 5000, dir.filePath("pending"));
+        QString message;
+        {
+            // Writes past the limit fail as on a full disk; the journal and the old copy fit below it.
+            const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit saved {};
+            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+            const rlimit limited{rlim_t(old.size() + 200), saved.rlim_max};
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+            message = store.save({{added}, {}});
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, previous);
+        }
+        QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+        QCOMPARE(QFileInfo(path).size(), qint64(old.size()));
+        QCOMPARE(ReadFile(path), old);
+        QCOMPARE(ReadFile(other), old);
+        QVERIFY(!QFileInfo::exists(path + ".rewriting"));
+        // The row waits, and goes in once the disk takes it.
+        QVERIFY(store.hasJournalled());
+        QCOMPARE(store.save({}), QString());
+        QCOMPARE(HighscoreFormat::Decode(ReadFile(other)).rows, sorted(rows + QList<HighscoreRow>{added}));
     }
 
     // Fault guarded: a game installed in a read-only folder lost every finished game's row.
