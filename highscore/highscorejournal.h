@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
-#include <optional>
 
 // The store's own parts; nothing outside highscore/ uses them.
 namespace highscore {
@@ -16,8 +16,7 @@ namespace highscore {
 QByteArray fingerprint(const QByteArray& bytes);
 
 /// One edit waiting in the journal for the table it was made to. Its rows are
-/// kept as the journal holds them and read only when needed: a journal is
-/// read and written whole at each change, most of it other tables' entries.
+/// kept both as the journal holds them (written back as they are) and read.
 struct JournalEntry {
     QString id;
     QString table;  // resolved, as a save locks it
@@ -28,21 +27,12 @@ struct JournalEntry {
     // leaves the table at "after", and the entry is not applied twice.
     QByteArray before;
     QByteArray after;
+    HighscoreEdit rows;  // added and removed, read
 
     static JournalEntry For(QString id, QString table, const HighscoreEdit& edit)
     {
         return {std::move(id), std::move(table), HighscoreFormat::Encode(edit.added).toBase64(),
-                HighscoreFormat::Encode(edit.removed).toBase64(), {}, {}};
-    }
-
-    /// Empty when its rows cannot be read; such an entry is kept, never applied.
-    [[nodiscard]] std::optional<HighscoreEdit> edit() const
-    {
-        HighscoreFormat::Decoded a = HighscoreFormat::Decode(QByteArray::fromBase64(added));
-        HighscoreFormat::Decoded r = HighscoreFormat::Decode(QByteArray::fromBase64(removed));
-        if (!a.error.isEmpty() || !r.error.isEmpty())
-            return std::nullopt;
-        return HighscoreEdit{std::move(a.rows), std::move(r.rows)};
+                HighscoreFormat::Encode(edit.removed).toBase64(), {}, {}, edit};
     }
 };
 
@@ -50,9 +40,12 @@ struct JournalEntry {
 // for the table itself, and its rows are no news to tell.
 bool writerRuns(const JournalEntry& entry);
 
-// The per-user journal of pending rows. It is only ever replaced whole, so it
-// is read without its lock; it is changed under its lock, which is held for
-// milliseconds and never while waiting for a table's lock.
+// The per-user journal of pending rows: one file, replaced whole under its
+// lock, and beside it one file for each entry not yet taken into it. A new
+// entry is written to a file of its own, which needs no lock, so a copy that
+// holds the journal's lock (a stopped one, say) never keeps another's rows in
+// memory. Whoever next holds the lock takes those files into the journal.
+// Read entry by entry: a damaged entry costs only itself.
 class Journal {
 public:
     Journal(QString path, int waitMs)
@@ -61,16 +54,28 @@ public:
     {
     }
 
-    /// The entries the journal holds now, as far as they can be read.
-    [[nodiscard]] QList<JournalEntry> entries() const;
+    /// The complete entries waiting now; @p damaged, when given, says whether
+    /// a part of the journal could not be read (update() sets it aside).
+    [[nodiscard]] QList<JournalEntry> entries(bool* damaged = nullptr) const;
+
+    /// Writes @p entry to a file of its own beside the journal; no lock is taken.
+    bool add(const JournalEntry& entry, QString& why);
 
     /// Lets @p change edit the entries, then writes them back, all under the
-    /// journal's lock. @p change returns whether it changed anything.
+    /// journal's lock. @p change returns whether it changed anything. A part
+    /// that cannot be read is first kept aside, and told in notice().
     bool update(const std::function<bool(QList<JournalEntry>&)>& change, QString& why);
 
+    /// What the last update() set aside, for the player; empty when nothing.
+    [[nodiscard]] QString notice() const { return notice_; }
+
 private:
+    [[nodiscard]] QStringList entryFiles() const;
+    [[nodiscard]] QString entryFileFor(const QString& id) const;
+
     QString path_;
     int waitMs_;
+    QString notice_;
 };
 
 }  // namespace highscore
