@@ -2,6 +2,7 @@
 #include "uHighscore.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QAccessibleTableInterface>
 #include <QDateTime>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QLockFile>
 #include <QUrl>
@@ -666,6 +668,56 @@ private slots:
             QCOMPARE(rowsIn(path), sorted({waiting, mine}));
         }
         QCOMPARE(journalFiles(pending), QStringList());
+    }
+
+    void messagesCarryTheIconOfWhatTheyTell_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("rows that waited arrived") << "arrived" << int(QMessageBox::Information);
+        QTest::newRow("the table locked, the row kept") << "locked" << int(QMessageBox::Warning);
+        QTest::newRow("the row kept nowhere") << "nowhere" << int(QMessageBox::Critical);
+    }
+
+    // Fault guarded: "1 high-score row ... is now in ..." came with the Critical icon, as a loss would.
+    void messagesCarryTheIconOfWhatTheyTell()
+    {
+        QFETCH(QString, state);
+        QFETCH(int, icon);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("game/t.high");
+        QString pending = dir.filePath("user/t.pending");
+        QVERIFY(QDir().mkpath(dir.filePath("game")));
+        if (state == u"nowhere") {
+            WriteFile(dir.filePath("blocker"), "x");  // no folder can be made under a file
+            pending = dir.filePath("blocker/user/t.pending");
+        }
+        if (state == u"arrived") {
+            // Left by a copy that has ended.
+            WriteFile(pending, journalOf(journalEntry("999999999-x", path, {{"60", "Cy", "CATS"}})));
+        }
+        QLockFile held(path + ".lock");
+        if (state != u"arrived")
+            QVERIFY(held.tryLock(0));
+        HighscoreStore store(path, QString(), 100, pending);
+
+        QList<std::pair<int, QString>> told;
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, this, [&told] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                told.append({int(box->icon()), box->text()});
+                box->close();
+            }
+        });
+        answering.start(10);
+        TfrmHighscore table(store, nullptr);
+        table.AddEntry("30", "Bo", "CAT");
+        table.show();
+        QTRY_VERIFY(!told.isEmpty());
+        table.accept();
+        answering.stop();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].first == icon, qPrintable(told[0].second));
     }
 
     // Fault guarded: a game installed in a read-only folder lost every finished game's row.
