@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -34,6 +35,18 @@ bool writerRuns(const JournalEntry& entry)
 #else
     return ok && pid == QCoreApplication::applicationPid();
 #endif
+}
+
+namespace {
+bool readRows(const QByteArray& base64, QList<HighscoreRow>& rows);
+}  // namespace
+
+std::optional<HighscoreEdit> JournalEntry::edit() const
+{
+    HighscoreEdit edit;
+    if (!readRows(added, edit.added) || !readRows(removed, edit.removed))
+        return std::nullopt;
+    return edit;
 }
 
 namespace {
@@ -63,16 +76,39 @@ QByteArray encodeJournal(const QList<JournalEntry>& entries)
     return out;
 }
 
-bool readRows(QByteArrayView base64, QList<HighscoreRow>& rows)
+const QByteArray& emptyTable()
 {
-    // Most entries remove nothing: the empty table needs no reading.
     static const QByteArray none = HighscoreFormat::Encode({}).toBase64();
-    if (base64 == none) {
+    return none;
+}
+
+// Whether @p base64 holds a whole table, from its first line to its closing
+// one, as a cut or garbled entry does not. Its rows are read only when needed.
+bool holdsWholeTable(QByteArrayView base64)
+{
+    if (base64 == emptyTable())
+        return true;
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(base64.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return false;
+    const QByteArray& table = *decoded;
+    if (!table.startsWith(QByteArray(HighscoreFormat::kHeader) + '\n') || !table.endsWith('\n'))
+        return false;
+    const qsizetype closing = table.lastIndexOf('\n', table.size() - 2) + 1;
+    const QByteArrayView count = QByteArrayView(table).sliced(closing).chopped(1);
+    return count.startsWith("end ") && count.size() > 4
+        && std::all_of(count.begin() + 4, count.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool readRows(const QByteArray& base64, QList<HighscoreRow>& rows)
+{
+    if (base64 == emptyTable()) {
         rows.clear();
         return true;
     }
     const QByteArray::FromBase64Result bytes =
-        QByteArray::fromBase64Encoding(base64.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
+        QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
     if (!bytes)
         return false;
     HighscoreFormat::Decoded decoded = HighscoreFormat::Decode(*bytes);
@@ -106,7 +142,7 @@ bool readEntry(QByteArrayView line, JournalEntry& entry)
     }
     entry.added = fields[3].toByteArray();
     entry.removed = fields[4].toByteArray();
-    return readRows(fields[3], entry.rows.added) && readRows(fields[4], entry.rows.removed);
+    return holdsWholeTable(fields[3]) && holdsWholeTable(fields[4]);
 }
 
 struct Decoded {
@@ -321,17 +357,17 @@ bool Journal::update(const std::function<bool(QList<JournalEntry>&)>& change, QS
         why = QStringLiteral("it could not be removed");
         return false;
     };
-    if (!taken.isEmpty()) {
-        // The entry files are taken in and gone before any entry is settled: a kill between the
-        // two steps leaves an entry in both places, read as one, never a settled one back in a file.
-        if (!write())
+    // An entry taken in now is never settled by this change (it waits, unmarked), so a kill
+    // before its file is gone leaves it in both places, read as one. A file that cannot be
+    // removed would come back after its entry was settled: the journal is then not used.
+    if ((change(entries) || rewrite) && !write())
+        return false;
+    for (const QString& path : std::as_const(taken)) {
+        if (!QFile::remove(path) && QFileInfo::exists(path)) {
+            why = QStringLiteral("the entry %1 beside it could not be removed").arg(nativePath(path));
             return false;
-        for (const QString& path : std::as_const(taken))
-            QFile::remove(path);
-        rewrite = false;
+        }
     }
-    if (change(entries) || rewrite)
-        return write();
     return true;
 }
 

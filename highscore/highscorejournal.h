@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The store's own parts; nothing outside highscore/ uses them.
 namespace highscore {
@@ -16,7 +17,8 @@ namespace highscore {
 QByteArray fingerprint(const QByteArray& bytes);
 
 /// One edit waiting in the journal for the table it was made to. Its rows are
-/// kept both as the journal holds them (written back as they are) and read.
+/// kept as the journal holds them and read only when needed: a journal is
+/// read and written whole at each change, most of it other tables' entries.
 struct JournalEntry {
     QString id;
     QString table;  // resolved, as a save locks it
@@ -27,13 +29,16 @@ struct JournalEntry {
     // leaves the table at "after", and the entry is not applied twice.
     QByteArray before;
     QByteArray after;
-    HighscoreEdit rows;  // added and removed, read
 
     static JournalEntry For(QString id, QString table, const HighscoreEdit& edit)
     {
         return {std::move(id), std::move(table), HighscoreFormat::Encode(edit.added).toBase64(),
-                HighscoreFormat::Encode(edit.removed).toBase64(), {}, {}, edit};
+                HighscoreFormat::Encode(edit.removed).toBase64(), {}, {}};
     }
+
+    /// Empty when its rows cannot be read (a whole entry damaged inside);
+    /// such an entry is kept, never applied.
+    [[nodiscard]] std::optional<HighscoreEdit> edit() const;
 };
 
 // Whether the copy of the game that wrote @p entry still runs: it then waits

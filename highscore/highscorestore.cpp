@@ -317,9 +317,12 @@ HighscoreStore::Loaded HighscoreStore::load()
     for (const JournalEntry& entry : std::as_const(entries)) {
         if (!waitingHere(entry))
             continue;
-        waiting.add(entry.rows);
+        const std::optional<HighscoreEdit> edit = entry.edit();
+        if (!edit)
+            continue;
+        waiting.add(*edit);
         if (entry.table != key && !toldGone_.contains(entry.table)) {
-            goneRows += int(entry.rows.added.size());
+            goneRows += int(edit->added.size());
             if (!goneTables.contains(entry.table))
                 goneTables.append(entry.table);
         }
@@ -573,9 +576,10 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
     int adoptedRows = 0;
     QStringList adoptedFrom;
     QHash<QString, bool> gone;
+    QHash<QString, bool> running;  // by the process that wrote an entry
     QByteArray bytes;
     const QByteArray before = fingerprint(current.bytes);
-    const QHash<HighscoreRow, int> present = countOf(rows);
+    std::optional<QHash<HighscoreRow, int>> present;  // counted only when an entry asks
     const auto compose = [&](QList<JournalEntry>& entries) {
         QList<HighscoreRow> result = rows;
         apply(result, {movedBack, {}});
@@ -588,29 +592,36 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
         for (JournalEntry& entry : entries) {
             listed.insert(entry.id);
             const bool adopted = entry.table != key;
+            if (adopted && (!adopt || !tableGone(entry.table, gone)))
+                continue;
+            // This store's own edits are at hand; only others' are read.
+            const std::optional<HighscoreEdit> edit =
+                journalledEdits_.contains(entry.id) ? journalledEdits_.value(entry.id) : entry.edit();
+            if (!edit)
+                continue;
             if (adopted) {
                 // Rows for a table no longer there go into the one the player saves a game to now.
-                if (!adopt || !tableGone(entry.table, gone))
-                    continue;
-                adoptedAdded.append(entry.rows.added);
+                adoptedAdded.append(edit->added);
                 if (!adoptedFrom.contains(entry.table))
                     adoptedFrom.append(entry.table);
                 entry.table = key;
                 entry.before.clear();
                 entry.after.clear();
             }
-            // This store's own edits are at hand; only others' are read.
-            const HighscoreEdit& edit = journalledEdits_.contains(entry.id) ? journalledEdits_[entry.id] : entry.rows;
             // A save killed after writing the table and before clearing the entry had put it in.
             if (!entry.after.isEmpty() && entry.before != before
-                && (entry.after == before || allAmong(present, edit.added))) {
+                && (entry.after == before || allAmong(present ? *present : present.emplace(countOf(rows)), edit->added))) {
                 settled.insert(entry.id);
                 continue;
             }
-            edits.add(edit);
+            edits.add(*edit);
             applied.insert(entry.id);
-            if (!adopted && !journalled_.contains(entry.id) && !writerRuns(entry))
-                earlierRows += int(edit.added.size());
+            if (!adopted && !journalled_.contains(entry.id) && !edit->added.isEmpty()) {
+                const QString writer = entry.id.section(u'-', 0, 0);
+                const auto known = running.constFind(writer);
+                if (!(known != running.cend() ? *known : *running.insert(writer, writerRuns(entry))))
+                    earlierRows += int(edit->added.size());
+            }
         }
         edits.add(pending_);
         apply(result, edits.edit());
