@@ -63,27 +63,28 @@ class Gathered {
 public:
     void add(const HighscoreEdit& edit)
     {
-        for (const HighscoreRow& row : edit.removed) {
-            int& added = added_[row];
-            if (added > 0) {
-                --added;
-                ++takenBack_[row];
-            } else {
-                removed_.append(row);
-            }
+        if (edit.isEmpty())
+            return;
+        // One edit alone (a save's own, most often) needs no counting.
+        if (!counted_ && only_.isEmpty()) {
+            only_ = edit;
+            return;
         }
-        for (const HighscoreRow& row : edit.added) {
-            ++added_[row];
-            added_rows_.append(row);
+        if (!counted_) {
+            counted_ = true;
+            count(std::exchange(only_, {}));
         }
+        count(edit);
     }
 
     [[nodiscard]] HighscoreEdit edit() const
     {
+        if (!counted_)
+            return only_;
         QHash<HighscoreRow, int> skip = takenBack_;
         HighscoreEdit edit{{}, removed_};
-        edit.added.reserve(added_rows_.size());
-        for (const HighscoreRow& row : added_rows_) {
+        edit.added.reserve(addedRows_.size());
+        for (const HighscoreRow& row : addedRows_) {
             const auto at = skip.find(row);
             if (at != skip.end() && *at > 0)
                 --*at;
@@ -94,9 +95,28 @@ public:
     }
 
 private:
-    QHash<HighscoreRow, int> added_;
+    void count(const HighscoreEdit& edit)
+    {
+        for (const HighscoreRow& row : edit.removed) {
+            const auto at = addedCount_.find(row);
+            if (at != addedCount_.end() && *at > 0) {
+                --*at;
+                ++takenBack_[row];
+            } else {
+                removed_.append(row);
+            }
+        }
+        for (const HighscoreRow& row : edit.added) {
+            ++addedCount_[row];
+            addedRows_.append(row);
+        }
+    }
+
+    HighscoreEdit only_;
+    bool counted_ = false;
+    QHash<HighscoreRow, int> addedCount_;
     QHash<HighscoreRow, int> takenBack_;
-    QList<HighscoreRow> added_rows_;
+    QList<HighscoreRow> addedRows_;
     QList<HighscoreRow> removed_;
 };
 
@@ -439,8 +459,13 @@ QString HighscoreStore::save(const HighscoreEdit& edit, bool closing)
                 message += QStringLiteral("\nNor to %1: %2.").arg(nativePath(fallbackPath_), fallbackWhy);
         }
     }
-    if (outcome == Outcome::Busy)
-        message = QStringLiteral("The high-score table %1 is locked and could not be saved now: %2.").arg(nativePath(target), why);
+    if (outcome == Outcome::Busy) {
+        // Held is the table, or only the journal of waiting rows.
+        message = (why.startsWith(QStringLiteral("the journal"))
+                       ? QStringLiteral("The high-score table %1 could not be saved now: %2.")
+                       : QStringLiteral("The high-score table %1 is locked and could not be saved now: %2."))
+                      .arg(nativePath(target), why);
+    }
     if (outcome != Outcome::Saved) {
         if (outcome != Outcome::Busy)
             message += QStringLiteral("\n\nThe table as it was is kept.");

@@ -534,9 +534,9 @@ bool LinkedTableLock::take([[maybe_unused]] const QString& table, [[maybe_unused
     while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR)
             return true;  // a file system without flock: the lock beside is all there is
-        if (deadline.hasExpired())
+        if (deadline.hasExpired() || abandoned)
             return false;
-        QThread::msleep(20);
+        waitAStep();
     }
 #endif
     return true;

@@ -2,7 +2,7 @@
 // saving the same table, a copy whose disk is full, a copy ended by a signal.
 //   tarnwick_peer record FILE COUNT TAG    records COUNT games, loading before each as a game would
 //   tarnwick_peer hold FILE                holds the table's lock until its input closes
-//   tarnwick_peer stopped FILE JOURNAL     holds the table's lock and the journal's, stops itself
+//   tarnwick_peer stopped FILE JOURNAL     holds the table's lock (none when FILE is -) and the journal's, stops itself
 //                                          (SIGSTOP), and once continued holds them until its input closes
 //   tarnwick_peer limited FILE BYTES       records one game with files limited to BYTES
 //   tarnwick_peer settings BYTES NAME      saves NAME as the player's name with files limited to BYTES
@@ -133,7 +133,7 @@ int main(int argc, char** argv)
         QDir().mkpath(QFileInfo(args[2]).absolutePath());
         QLockFile table(args[1] + QStringLiteral(".lock"));
         QLockFile journal(args[2] + QStringLiteral(".lock"));
-        if (!table.tryLock(10000) || !journal.tryLock(10000))
+        if ((args[1] != u"-" && !table.tryLock(10000)) || !journal.tryLock(10000))
             return 1;
         ready();
         ::raise(SIGSTOP);

@@ -374,8 +374,11 @@ private slots:
                 QTest::qWait(10);
             QVERIFY(journalHoldsRows(journal));
         }
+        QElapsedTimer ending;
+        ending.start();
         ::kill(pid_t(game.processId()), signal);
         QVERIFY(game.waitForFinished(30000));
+        qInfo("the game ended %lld ms after the signal", ending.elapsed());
         if (signal == SIGTERM) {
             QCOMPARE(game.exitStatus(), QProcess::NormalExit);
             QCOMPARE(game.exitCode(), 0);
@@ -399,14 +402,22 @@ private slots:
 
     // Fault guarded: a copy stopped (SIGSTOP) holding the table's and the journal's locks froze the
     // other's window for 10 s at a save, was called nothing but "another Tarnwick", and cost the row.
+    void aStoppedHolderIsToldAndNothingFreezes_data()
+    {
+        QTest::addColumn<bool>("table");  // the table's lock is held too
+        QTest::newRow("the table's lock and the journal's") << true;
+        QTest::newRow("the journal's lock only") << false;
+    }
+
     void aStoppedHolderIsToldAndNothingFreezes()
     {
+        QFETCH(bool, table);
         QTemporaryDir dir;
         const QString path = dir.filePath("tarnwick.high");
         const QString journal = dir.filePath("user/tarnwick.pending");
         WriteFile(path, HighscoreFormat::Encode(someRows(2)));
         QProcess holder;
-        QVERIFY(startPeer(holder, {"stopped", path, journal}));
+        QVERIFY(startPeer(holder, {"stopped", table ? path : QStringLiteral("-"), journal}));
         const auto goOn = qScopeGuard([&holder] { ::kill(pid_t(holder.processId()), SIGCONT); });
         QVERIFY(waitUntilStopped(holder.processId()));
 
@@ -416,8 +427,12 @@ private slots:
         connect(&ticking, &QTimer::timeout, this, [&turns] { ++turns; });
         ticking.start(10);
         const HighscoreRow row{"30", "Bo", "CAT"};
+        QElapsedTimer took;
+        took.start();
         const QString message = store.save({{row}, {}});
         ticking.stop();
+        qInfo("the save gave up after %lld ms (it may wait 30 s), the event loop turned %d times meanwhile",
+              took.elapsed(), turns);
         // The event loop kept turning while the save waited, and the wait ended long before its 30 s.
         QVERIFY2(turns >= 10, qPrintable(QString::number(turns)));
         const QString holderSaid = QStringLiteral("another copy of Tarnwick (process %1), which is stopped").arg(holder.processId());
