@@ -350,8 +350,8 @@ Locking takeLock(QLockFile& lock, int waitMs, QString& why)
     const auto notALock = [&lock, &why] {
         const QString what = whatIsNotALock(lock.fileName());
         if (!what.isEmpty()) {
-            why = QStringLiteral("at the path of its lock, %1, there is %2, not a lock file, so no other Tarnwick "
-                                 "holds it; remove that to let the table be saved")
+            why = QStringLiteral("at the path of its lock, %1, there is %2, not a lock file, so no other copy of "
+                                 "Tarnwick holds it; remove that to let the table be saved")
                       .arg(nativePath(lock.fileName()), what);
         }
         return !what.isEmpty();
