@@ -1,5 +1,6 @@
 #include "quitsignals.h"
 
+#include "highscorestore.h"
 #include "uTarnwick.h"
 
 #include <QSocketNotifier>
@@ -49,6 +50,8 @@ void onQuitSignal(int signal)
     int none = 0;
     if (firstSignal.compare_exchange_strong(none, signal)) {
         firstSignalAt = nowMs();
+        // A save waiting for another copy's lock gives up now: its rows are on disk already.
+        HighscoreStore::StopWaiting();
         ::alarm(QuitDeadlines::kUnheardSeconds);
         const char byte = char(signal);
         [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);

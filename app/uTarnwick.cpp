@@ -58,6 +58,15 @@ QMessageBox::StandardButton AskAboutUnsavedRows(QWidget* parent, const QString& 
     return QMessageBox::StandardButton(box.exec());
 }
 
+// What the table's save said, with the icon of what it tells: news or trouble that kept the rows.
+void TellAboutRows(QWidget* parent, const QString& message, HighscoreStore::Tone tone)
+{
+    QMessageBox box(tone == HighscoreStore::Tone::Information ? QMessageBox::Information : QMessageBox::Warning,
+                    QStringLiteral("Tarnwick"), message, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);  // the message holds paths
+    box.exec();
+}
+
 // Starting a timer that already runs would restart its interval; enabling one must not.
 void Enable(QTimer* timer)
 {
@@ -245,12 +254,15 @@ void TfrmTarnwick::setVisible(bool visible)
 void TfrmTarnwick::closeEvent(QCloseEvent* event)
 {
     QString problem = sysStor->save();
+    const bool settingsFailed = !problem.isEmpty();
+    HighscoreStore::Tone rowsTone = HighscoreStore::Tone::None;
     // Rows a locked or full table could not take yet get another chance; a
     // player who is there to ask decides whether to quit without them.
     while (services_.highscores->hasPending()) {
         const QString rows = services_.highscores->save({}, true);
         if (!services_.highscores->hasPending() || closingOnRequest_) {
             problem += (problem.isEmpty() || rows.isEmpty() ? QString() : QStringLiteral("\n\n")) + rows;
+            rowsTone = services_.highscores->lastTone();
             break;
         }
         const QMessageBox::StandardButton answer = AskAboutUnsavedRows(this, rows);
@@ -263,8 +275,12 @@ void TfrmTarnwick::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    if (!problem.isEmpty() && !closingOnRequest_)
-        ShowFailure(this, problem);
+    if (!problem.isEmpty() && !closingOnRequest_) {
+        if (settingsFailed || rowsTone == HighscoreStore::Tone::Critical)
+            ShowFailure(this, problem);
+        else
+            TellAboutRows(this, problem, rowsTone);
+    }
     FormClose();
     event->accept();
 }

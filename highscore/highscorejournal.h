@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -35,24 +36,21 @@ struct JournalEntry {
                 HighscoreFormat::Encode(edit.removed).toBase64(), {}, {}};
     }
 
-    /// Empty when its rows cannot be read; such an entry is kept, never applied.
-    [[nodiscard]] std::optional<HighscoreEdit> edit() const
-    {
-        HighscoreFormat::Decoded a = HighscoreFormat::Decode(QByteArray::fromBase64(added));
-        HighscoreFormat::Decoded r = HighscoreFormat::Decode(QByteArray::fromBase64(removed));
-        if (!a.error.isEmpty() || !r.error.isEmpty())
-            return std::nullopt;
-        return HighscoreEdit{std::move(a.rows), std::move(r.rows)};
-    }
+    /// Empty when its rows cannot be read (a whole entry damaged inside);
+    /// such an entry is kept, never applied.
+    [[nodiscard]] std::optional<HighscoreEdit> edit() const;
 };
 
 // Whether the copy of the game that wrote @p entry still runs: it then waits
 // for the table itself, and its rows are no news to tell.
 bool writerRuns(const JournalEntry& entry);
 
-// The per-user journal of pending rows. It is only ever replaced whole, so it
-// is read without its lock; it is changed under its lock, which is held for
-// milliseconds and never while waiting for a table's lock.
+// The per-user journal of pending rows: one file, replaced whole under its
+// lock, and beside it one file for each entry not yet taken into it. A new
+// entry is written to a file of its own, which needs no lock, so a copy that
+// holds the journal's lock (a stopped one, say) never keeps another's rows in
+// memory. Whoever next holds the lock takes those files into the journal.
+// Read entry by entry: a damaged entry costs only itself.
 class Journal {
 public:
     Journal(QString path, int waitMs)
@@ -61,16 +59,28 @@ public:
     {
     }
 
-    /// The entries the journal holds now, as far as they can be read.
-    [[nodiscard]] QList<JournalEntry> entries() const;
+    /// The complete entries waiting now; @p damaged, when given, says whether
+    /// a part of the journal could not be read (update() sets it aside).
+    [[nodiscard]] QList<JournalEntry> entries(bool* damaged = nullptr) const;
+
+    /// Writes @p entry to a file of its own beside the journal; no lock is taken.
+    bool add(const JournalEntry& entry, QString& why);
 
     /// Lets @p change edit the entries, then writes them back, all under the
-    /// journal's lock. @p change returns whether it changed anything.
+    /// journal's lock. @p change returns whether it changed anything. A part
+    /// that cannot be read is first kept aside, and told in notice().
     bool update(const std::function<bool(QList<JournalEntry>&)>& change, QString& why);
 
+    /// What the last update() set aside, for the player; empty when nothing.
+    [[nodiscard]] QString notice() const { return notice_; }
+
 private:
+    [[nodiscard]] QStringList entryFiles() const;
+    [[nodiscard]] QString entryFileFor(const QString& id) const;
+
     QString path_;
     int waitMs_;
+    QString notice_;
 };
 
 }  // namespace highscore

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -55,6 +56,114 @@ void append(HighscoreEdit& to, const HighscoreEdit& edit)
     to.added.append(edit.added);
 }
 
+// Edits gathered to be applied as one, as applying each in turn would: a
+// removed row first takes back a copy added before it, else one of the
+// table's. In one pass, however many edits a journal holds.
+class Gathered {
+public:
+    void add(const HighscoreEdit& edit)
+    {
+        if (edit.isEmpty())
+            return;
+        // One edit alone (a save's own, most often) needs no counting.
+        if (!counted_ && only_.isEmpty()) {
+            only_ = edit;
+            return;
+        }
+        if (!counted_) {
+            counted_ = true;
+            count(std::exchange(only_, {}));
+        }
+        count(edit);
+    }
+
+    [[nodiscard]] HighscoreEdit edit() const
+    {
+        if (!counted_)
+            return only_;
+        QHash<HighscoreRow, int> skip = takenBack_;
+        HighscoreEdit edit{{}, removed_};
+        edit.added.reserve(addedRows_.size());
+        for (const HighscoreRow& row : addedRows_) {
+            const auto at = skip.find(row);
+            if (at != skip.end() && *at > 0)
+                --*at;
+            else
+                edit.added.append(row);
+        }
+        return edit;
+    }
+
+private:
+    void count(const HighscoreEdit& edit)
+    {
+        for (const HighscoreRow& row : edit.removed) {
+            const auto at = addedCount_.find(row);
+            if (at != addedCount_.end() && *at > 0) {
+                --*at;
+                ++takenBack_[row];
+            } else {
+                removed_.append(row);
+            }
+        }
+        for (const HighscoreRow& row : edit.added) {
+            ++addedCount_[row];
+            addedRows_.append(row);
+        }
+    }
+
+    HighscoreEdit only_;
+    bool counted_ = false;
+    QHash<HighscoreRow, int> addedCount_;
+    QHash<HighscoreRow, int> takenBack_;
+    QList<HighscoreRow> addedRows_;
+    QList<HighscoreRow> removed_;
+};
+
+QHash<HighscoreRow, int> countOf(const QList<HighscoreRow>& rows)
+{
+    QHash<HighscoreRow, int> counts;
+    for (const HighscoreRow& row : rows)
+        ++counts[row];
+    return counts;
+}
+
+// Whether every row of @p some, each copy counted, is among @p present.
+bool allAmong(const QHash<HighscoreRow, int>& present, const QList<HighscoreRow>& some)
+{
+    const QHash<HighscoreRow, int> wanted = countOf(some);
+    for (auto at = wanted.begin(); at != wanted.end(); ++at) {
+        if (present.value(at.key()) < at.value())
+            return false;
+    }
+    return true;
+}
+
+// A table whose folder is gone (moved, renamed, removed) is no longer there to take its rows.
+bool tableGone(const QString& table, QHash<QString, bool>& known)
+{
+    const auto at = known.find(table);
+    if (at != known.end())
+        return *at;
+    return *known.insert(table, !QFileInfo(QFileInfo(table).absolutePath()).isDir());
+}
+
+// A symbolic link at @p path to a regular file that is not a high-score table:
+// someone else's file, never set aside nor written.
+bool linksToSomethingElse(const QString& path, const TableFile& file)
+{
+    const QFileInfo link(path);
+    return link.isSymLink() && link.isFile() && file.exists && !file.problem.isEmpty() && !file.denied
+        && !looksLikeATable(file.bytes.left(32));
+}
+
+QString otherFileWhy(const QString& path, const QString& problem)
+{
+    return QStringLiteral("it is a symbolic link to %1, which is not a Tarnwick high-score table (%2); "
+                          "that file is left exactly as it is")
+        .arg(nativePath(QFileInfo(path).canonicalFilePath()), problem);
+}
+
 // The rows of @p some that @p all lacks, each copy counted.
 QList<HighscoreRow> missingFrom(const QList<HighscoreRow>& all, const QList<HighscoreRow>& some)
 {
@@ -99,6 +208,11 @@ bool HighscoreBefore(const HighscoreRow& a, const HighscoreRow& b)
     return QString::localeAwareCompare(a.score, b.score) < 0;
 }
 
+void HighscoreStore::StopWaiting()
+{
+    AbandonLockWaits();
+}
+
 HighscoreStore::HighscoreStore(QString path, QString fallbackPath, int lockWaitMs, QString journalPath)
     : path_(std::move(path))
     , fallbackPath_(std::move(fallbackPath))
@@ -118,6 +232,13 @@ HighscoreStore::~HighscoreStore()
 {
     if (!journalled_.isEmpty() && !toldWhereRowsWait_)
         tellWhereRowsWait();
+    // Never gone without a word: rows neither the table nor the journal could take.
+    if (!pending_.added.isEmpty()) {
+        std::fprintf(stderr, "Tarnwick: %s for %s could be kept neither in the table nor in %s, and %s lost.\n",
+                     qPrintable(rowCount(pending_.added.size())), qPrintable(nativePath(path_)),
+                     qPrintable(nativePath(journalPath_)), pending_.added.size() == 1 ? "is" : "are");
+        std::fflush(stderr);
+    }
 }
 
 QString HighscoreStore::HighscorePathFor(const QString& executable)
@@ -170,39 +291,95 @@ QString HighscoreStore::activePath() const
 
 HighscoreStore::Loaded HighscoreStore::load()
 {
+    tone_ = Tone::None;
     const QString key = tableKey();
     // Until the per-user copy exists, the table beside the game is what it starts from.
     QString path = activePath();
     if (path != path_ && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         path = path_;
-    const auto waitingEntries = [this, &key] {
-        QList<JournalEntry> entries = Journal(journalPath_, lockWaitMs_).entries();
-        entries.removeIf([&key](const JournalEntry& entry) { return entry.table != key; });
-        return entries;
+    QString notice;
+    const auto tell = [&notice](const QString& text) {
+        notice += (notice.isEmpty() || text.isEmpty() ? QString() : QStringLiteral("\n\n")) + text;
     };
-    QList<JournalEntry> waiting = waitingEntries();
+    bool damaged = false;
+    QList<JournalEntry> entries = Journal(journalPath_, lockWaitMs_).entries(&damaged);
+    if (damaged) {
+        // Told and kept aside now, whoever holds the table: the complete entries stay and are shown.
+        Journal journal(journalPath_, lockWaitMs_);
+        QString why;
+        journal.update([](QList<JournalEntry>&) { return false; }, why);
+        if (!journal.notice().isEmpty()) {
+            tell(journal.notice());
+            raise(Tone::Warning);
+        }
+        entries = journal.entries();
+    }
+    QHash<QString, bool> gone;
+    const auto waitingHere = [&key, &gone](const JournalEntry& entry) {
+        return entry.table == key || tableGone(entry.table, gone);
+    };
     const QString perUser = fallbackPath_.isEmpty() ? QString() : resolveTable(fallbackPath_);
     const bool standInWaits = path == path_ && !perUser.isEmpty() && QFileInfo::exists(perUser)
         && standsInFor(perUser) == key;
-    QString notice;
-    if (!waiting.isEmpty() || standInWaits) {
+    if (std::any_of(entries.begin(), entries.end(), [&key](const JournalEntry& entry) { return entry.table == key; })
+        || standInWaits) {
         // Put in now when the lock is free; a held lock only leaves them waiting.
         QString why;
-        if (saveTo(activePath(), 0, why, notice) == Outcome::Saved)
-            waiting = waitingEntries();
+        QString saved;
+        if (saveTo(activePath(), 0, why, saved) == Outcome::Saved)
+            entries = Journal(journalPath_, lockWaitMs_).entries();
+        tell(saved);
+    }
+    // Rows for a table no longer there go into this one with the next game saved to it: shown, and told once.
+    int goneRows = 0;
+    QStringList goneTables;
+    Gathered waiting;
+    for (const JournalEntry& entry : std::as_const(entries)) {
+        if (!waitingHere(entry))
+            continue;
+        const std::optional<HighscoreEdit> edit = entry.edit();
+        if (!edit)
+            continue;
+        waiting.add(*edit);
+        if (entry.table != key && !toldGone_.contains(entry.table)) {
+            goneRows += int(edit->added.size());
+            if (!goneTables.contains(entry.table))
+                goneTables.append(entry.table);
+        }
+    }
+    waiting.add(pending_);
+    if (goneRows > 0) {
+        for (const QString& table : std::as_const(goneTables))
+            toldGone_.insert(table);
+        QStringList named;
+        for (const QString& table : std::as_const(goneTables))
+            named.append(nativePath(table));
+        tell(QStringLiteral("%1 for a table at %2 that is no longer there %3 kept in %4. %5 into this table, %6, "
+                            "with the next game saved to it.")
+                 .arg(rowCount(goneRows), named.join(QStringLiteral(" and at ")),
+                      goneRows == 1 ? QStringLiteral("is") : QStringLiteral("are"), nativePath(journalPath_),
+                      goneRows == 1 ? QStringLiteral("It goes") : QStringLiteral("They go"), nativePath(path)));
+        raise(Tone::Warning);
     }
 
     TableFile table = readTable(path);
     const qsizetype rowsRead = table.rows.size();
     Loaded loaded;
     loaded.rows = std::move(table.rows);
-    for (const JournalEntry& entry : std::as_const(waiting)) {
-        if (const std::optional<HighscoreEdit> edit = entry.edit())
-            apply(loaded.rows, *edit);
-    }
-    apply(loaded.rows, pending_);
+    apply(loaded.rows, waiting.edit());
     if (table.problem.isEmpty()) {
         loaded.problem = notice;
+        loaded.tone = tone_;
+        return loaded;
+    }
+    raise(Tone::Warning);
+    loaded.tone = tone_;
+    if (linksToSomethingElse(path, table)) {
+        loaded.problem = QStringLiteral("The high-score file %1 could not be read: %2.\n\nNew rows wait in %3 "
+                                        "until the link is removed or names a high-score table.")
+                             .arg(nativePath(path), otherFileWhy(path, table.problem), nativePath(journalPath_));
+        if (!notice.isEmpty())
+            loaded.problem = notice + QStringLiteral("\n\n") + loaded.problem;
         return loaded;
     }
     loaded.problem = QStringLiteral("The high-score file %1 could not be read: %2.\n\n")
@@ -236,8 +413,8 @@ bool HighscoreStore::journalPending(QString& why)
     const JournalEntry entry = JournalEntry::For(
         QString::number(QCoreApplication::applicationPid()) + u'-' + QUuid::createUuid().toString(QUuid::WithoutBraces),
         tableKey(), pending_);
-    Journal journal(journalPath_, lockWaitMs_);
-    if (!journal.update([&entry](QList<JournalEntry>& entries) { return entries.append(entry), true; }, why))
+    // A file of its own, which takes no lock: a copy that holds the journal cannot keep it out.
+    if (!Journal(journalPath_, lockWaitMs_).add(entry, why))
         return false;
     journalled_.append(entry.id);
     journalledEdits_.insert(entry.id, std::exchange(pending_, {}));
@@ -246,9 +423,19 @@ bool HighscoreStore::journalPending(QString& why)
 
 QString HighscoreStore::save(const HighscoreEdit& edit, bool closing)
 {
+    tone_ = Tone::None;
     append(pending_, edit);
+    if (saving_) {
+        // Asked for while this store waits for a lock (the window's events go on meanwhile):
+        // on disk now, and into the table with the save that waits.
+        QString ignored;
+        if (!pending_.isEmpty())
+            journalPending(ignored);
+        return {};
+    }
     if (pending_.isEmpty() && journalled_.isEmpty())
         return {};  // nothing changed: nothing is written and no lock taken
+    const QScopedValueRollback<bool> saving(saving_, true);
     // Rows already safe in the journal are tried again without making the player wait.
     const int lockWaitMs = pending_.isEmpty() ? 0 : lockWaitMs_;
     QString journalWhy;
@@ -258,14 +445,14 @@ QString HighscoreStore::save(const HighscoreEdit& edit, bool closing)
     const QString target = path_;
     QString why;
     QString notice;
-    Outcome outcome = saveTo(target, lockWaitMs, why, notice);
+    Outcome outcome = saveTo(target, lockWaitMs, why, notice, true);
     QString message;
     if (outcome == Outcome::Lasting || outcome == Outcome::Passing) {
         message = QStringLiteral("The high-score table could not be written to %1: %2.").arg(nativePath(target), why);
         // Only a table that cannot be written at all moves to the per-user copy.
         if (outcome == Outcome::Lasting && !fallbackPath_.isEmpty() && target != fallbackPath_) {
             QString fallbackWhy;
-            outcome = saveTo(fallbackPath_, lockWaitMs, fallbackWhy, notice);
+            outcome = saveTo(fallbackPath_, lockWaitMs, fallbackWhy, notice, true);
             if (outcome == Outcome::Saved)
                 message.clear();
             else
@@ -273,14 +460,17 @@ QString HighscoreStore::save(const HighscoreEdit& edit, bool closing)
         }
     }
     if (outcome == Outcome::Busy) {
-        message = QStringLiteral("The high-score table %1 is locked by another Tarnwick and could not be saved "
-                                 "now: %2.")
+        // Held is the table, or only the journal of waiting rows.
+        message = (why.startsWith(QStringLiteral("the journal"))
+                       ? QStringLiteral("The high-score table %1 could not be saved now: %2.")
+                       : QStringLiteral("The high-score table %1 is locked and could not be saved now: %2."))
                       .arg(nativePath(target), why);
     }
     if (outcome != Outcome::Saved) {
         if (outcome != Outcome::Busy)
             message += QStringLiteral("\n\nThe table as it was is kept.");
         if (pending_.isEmpty()) {
+            raise(Tone::Warning);
             message += closing ? QStringLiteral("\n\nThe new rows are kept in %1 and go into the table when "
                                                 "Tarnwick next opens it.")
                                      .arg(nativePath(journalPath_))
@@ -288,6 +478,8 @@ QString HighscoreStore::save(const HighscoreEdit& edit, bool closing)
                                                 "next game.")
                                      .arg(nativePath(journalPath_));
         } else {
+            // Only in memory: a quit now loses them.
+            raise(Tone::Critical);
             message += QStringLiteral("\n\nThe new rows could not be kept in %1 either: %2.")
                            .arg(nativePath(journalPath_), journalWhy);
             if (!closing)
@@ -316,7 +508,8 @@ void HighscoreStore::tellWhereRowsWait()
     std::fflush(stderr);
 }
 
-HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWaitMs, QString& why, QString& notice)
+HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWaitMs, QString& why, QString& notice,
+                                               bool adopt)
 {
     const QString key = tableKey();
     const bool standIn = path != path_;
@@ -344,7 +537,7 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
     const bool sharedByLinks = linkCount(table) > 1;
     LinkedTableLock linked;
     if (sharedByLinks && !linked.take(table, lockWaitMs)) {
-        why = QStringLiteral("another Tarnwick is saving it under another of its names");
+        why = QStringLiteral("another copy of Tarnwick is saving it under another of its names");
         return Outcome::Busy;
     }
     finishInterruptedRewrite(table);
@@ -355,6 +548,11 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
     if (current.denied) {
         why = QStringLiteral("it could not be read: %1").arg(current.problem);
         return Outcome::Lasting;
+    }
+    if (linksToSomethingElse(table, current)) {
+        // Someone else's file: the rows wait in the journal until the link is mended.
+        why = otherFileWhy(table, current.problem);
+        return Outcome::Passing;
     }
     const bool creatingStandIn = standIn && !current.exists;
     if (creatingStandIn) {
@@ -373,6 +571,7 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
         if (!reported_.contains(path)) {
             notice = QStringLiteral("The high-score file %1 could not be read: %2. It is kept as %3.")
                          .arg(nativePath(path), current.problem, nativePath(aside));
+            raise(Tone::Warning);
         }
         reported_.remove(path);
         current.exists = false;
@@ -396,38 +595,63 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
     }
 
     Journal journal(journalPath_, lockWaitMs);
-    QStringList applied;
+    QSet<QString> applied;
     QSet<QString> listed;
     int earlierRows = 0;
+    int adoptedRows = 0;
+    QStringList adoptedFrom;
+    QHash<QString, bool> gone;
+    QHash<QString, bool> running;  // by the process that wrote an entry
     QByteArray bytes;
     const QByteArray before = fingerprint(current.bytes);
+    std::optional<QHash<HighscoreRow, int>> present;  // counted only when an entry asks
     const auto compose = [&](QList<JournalEntry>& entries) {
         QList<HighscoreRow> result = rows;
         apply(result, {movedBack, {}});
-        QStringList settled;
+        QSet<QString> settled;
+        Gathered edits;
         applied.clear();
         earlierRows = 0;
-        for (const JournalEntry& entry : std::as_const(entries)) {
+        adoptedFrom.clear();
+        QList<HighscoreRow> adoptedAdded;
+        for (JournalEntry& entry : entries) {
             listed.insert(entry.id);
-            if (entry.table != key)
+            const bool adopted = entry.table != key;
+            if (adopted && (!adopt || !tableGone(entry.table, gone)))
                 continue;
             // This store's own edits are at hand; only others' are read.
             const std::optional<HighscoreEdit> edit =
                 journalledEdits_.contains(entry.id) ? journalledEdits_.value(entry.id) : entry.edit();
             if (!edit)
                 continue;
+            if (adopted) {
+                // Rows for a table no longer there go into the one the player saves a game to now.
+                adoptedAdded.append(edit->added);
+                if (!adoptedFrom.contains(entry.table))
+                    adoptedFrom.append(entry.table);
+                entry.table = key;
+                entry.before.clear();
+                entry.after.clear();
+            }
             // A save killed after writing the table and before clearing the entry had put it in.
             if (!entry.after.isEmpty() && entry.before != before
-                && (entry.after == before || missingFrom(rows, edit->added).isEmpty())) {
-                settled.append(entry.id);
+                && (entry.after == before || allAmong(present ? *present : present.emplace(countOf(rows)), edit->added))) {
+                settled.insert(entry.id);
                 continue;
             }
-            apply(result, *edit);
-            applied.append(entry.id);
-            if (!journalled_.contains(entry.id) && !writerRuns(entry))
-                earlierRows += int(edit->added.size());
+            edits.add(*edit);
+            applied.insert(entry.id);
+            if (!adopted && !journalled_.contains(entry.id) && !edit->added.isEmpty()) {
+                const QString writer = entry.id.section(u'-', 0, 0);
+                const auto known = running.constFind(writer);
+                if (!(known != running.cend() ? *known : *running.insert(writer, writerRuns(entry))))
+                    earlierRows += int(edit->added.size());
+            }
         }
-        apply(result, pending_);
+        edits.add(pending_);
+        apply(result, edits.edit());
+        // Told only of the rows that stay: a Clear takes the ones it showed.
+        adoptedRows = adoptedAdded.isEmpty() ? 0 : int(adoptedAdded.size() - missingFrom(result, adoptedAdded).size());
         bytes = HighscoreFormat::Encode(result);
         const QByteArray after = fingerprint(bytes);
         entries.removeIf([&settled](const JournalEntry& entry) { return settled.contains(entry.id); });
@@ -441,10 +665,15 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
     };
     QString journalWhy;
     const bool journalUsed = journal.update(compose, journalWhy);
+    if (!journal.notice().isEmpty()) {
+        notice += (notice.isEmpty() ? QString() : QStringLiteral("\n\n")) + journal.notice();
+        raise(Tone::Warning);
+    }
     if (!journalUsed) {
         // Its entries wait for a save that can clear them; only what is in memory goes in now.
         QList<JournalEntry> none;
         compose(none);
+        adoptedRows = 0;
     }
 
     const bool changed = current.exists ? bytes != current.bytes
@@ -467,6 +696,11 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
         // Entries another copy put in are gone from the journal too.
         journalled_.removeIf([&](const QString& id) { return applied.contains(id) || !listed.contains(id); });
         journalledEdits_.removeIf([this](const auto& at) { return !journalled_.contains(at.key()); });
+    } else if (!journalled_.isEmpty()) {
+        // The table took what was only in memory; the rows on disk wait for the journal.
+        why = QStringLiteral("the journal of waiting rows %1 could not be used: %2")
+                  .arg(nativePath(journalPath_), journalWhy);
+        return Outcome::Busy;
     }
 
     if (creatingStandIn && !path_.isEmpty()) {
@@ -474,6 +708,16 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
         writeWhole(standInNoteOf(table), key.toUtf8() + '\n', ignored);
     } else if (standIn && standsInFor(table) != key) {
         QFile::remove(standInNoteOf(table));  // it holds the rows of more than one table now
+    }
+    if (adoptedRows > 0) {
+        QStringList named;
+        for (const QString& table : std::as_const(adoptedFrom))
+            named.append(nativePath(table));
+        notice += (notice.isEmpty() ? QString() : QStringLiteral("\n\n"))
+            + QStringLiteral("%1 that waited in %2 for a table at %3, which is no longer there, %4 now in %5.")
+                  .arg(rowCount(adoptedRows), nativePath(journalPath_), named.join(QStringLiteral(" and at ")),
+                       adoptedRows == 1 ? QStringLiteral("is") : QStringLiteral("are"), nativePath(path));
+        raise(Tone::Information);
     }
     if (takingBack) {
         QFile::remove(standInNoteOf(perUser));
@@ -483,6 +727,7 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
                 + QStringLiteral("%1 that %2 kept while %3 could not be written %4 back in %3.")
                       .arg(rowCount(movedBack.size()), nativePath(fallbackPath_), nativePath(path_),
                            movedBack.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+            raise(Tone::Information);
         }
     }
     if (earlierRows > 0) {
@@ -490,6 +735,7 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
             + QStringLiteral("%1 that waited in %2 %3 now in %4.")
                   .arg(rowCount(earlierRows), nativePath(journalPath_),
                        earlierRows == 1 ? QStringLiteral("is") : QStringLiteral("are"), nativePath(path));
+        raise(Tone::Information);
     }
     return Outcome::Saved;
 }

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
+
 /// What one showing of the table did to it: the rows it recorded and the rows
 /// it cleared. A save applies these to the table as it is in the file then, so
 /// rows another running copy saved meanwhile are kept.
@@ -35,7 +37,9 @@ bool HighscoreBefore(const HighscoreRow& a, const HighscoreRow& b);
 /// Every edit is written to a per-user journal of pending rows before a save
 /// waits for the table's lock, so a copy killed while it waits loses nothing.
 /// A save that reaches the table puts every journalled edit for that table
-/// into it and removes them from the journal. Trouble that passes (a full
+/// into it and removes them from the journal. Rows journalled for a table
+/// whose folder is no longer there are told when the table is read, and go
+/// into the table the player next saves a game to. Trouble that passes (a full
 /// disk, another copy holding the lock, something that is not a lock at the
 /// lock's path) leaves the rows in the journal, never in the per-user copy;
 /// rows a per-user copy took while the table's folder could not be written go
@@ -73,9 +77,14 @@ public:
     /// Where edits wait until the table takes them.
     [[nodiscard]] QString journalPath() const { return journalPath_; }
 
+    /// How a message reads: news of rows that arrived, trouble that kept
+    /// every row (on disk), or a loss (rows only in memory, or gone).
+    enum class Tone { None, Information, Warning, Critical };
+
     struct Loaded {
         QList<HighscoreRow> rows;  ///< what could be read
         QString problem;           ///< for the player; empty when all went well
+        Tone tone = Tone::None;    ///< how problem reads
     };
     /// The table's rows, with the edits still waiting for it in the journal.
     /// Rows that wait for this table (in the journal, or in the per-user copy
@@ -90,8 +99,15 @@ public:
     /// and takes no lock.
     /// @param closing no later save will come: the message promises none, and
     ///        rows left in the journal are named on standard error.
-    /// @return empty on success, otherwise for the player what went wrong and where.
+    /// @return empty on success, otherwise for the player what went wrong and
+    ///         where, or news; lastTone() says which.
     QString save(const HighscoreEdit& edit, bool closing = false);
+    /// How the message of the last save reads.
+    [[nodiscard]] Tone lastTone() const { return tone_; }
+
+    /// Ends every wait for a lock at once, and the ones to come: the game is
+    /// quitting. Safe inside a signal handler.
+    static void StopWaiting();
 
     /// Writes @p edit to the journal only, without waiting for the table:
     /// for a game that must end now. False when the journal could not take
@@ -106,7 +122,8 @@ public:
 
 private:
     enum class Outcome { Saved, Busy, Passing, Lasting };
-    Outcome saveTo(const QString& path, int lockWaitMs, QString& why, QString& notice);
+    Outcome saveTo(const QString& path, int lockWaitMs, QString& why, QString& notice, bool adopt = false);
+    void raise(Tone tone) { tone_ = std::max(tone_, tone); }
     [[nodiscard]] QString tableKey() const;
     [[nodiscard]] bool tableUsable() const;
     bool journalPending(QString& why);
@@ -121,4 +138,7 @@ private:
     QHash<QString, HighscoreEdit> journalledEdits_;  // and what they hold
     bool toldWhereRowsWait_ = false;
     QSet<QString> reported_;  // unreadable files the player has already been told of
+    QSet<QString> toldGone_;  // tables no longer there whose waiting rows were told
+    Tone tone_ = Tone::None;
+    bool saving_ = false;  // a save waits for a lock while the window's events go on
 };

@@ -2,7 +2,10 @@
 
 #include "highscorestore.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -10,9 +13,12 @@
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -94,14 +100,16 @@ bool openRegularFile(const QString& path, QFile& file, TableFile& table)
 
 }  // namespace
 
-bool readRegularFile(const QString& path, TableFile& table)
+static_assert(HighscoreStore::kLargestFile == 16 * 1024 * 1024, "readRegularFile's bound is the largest table");
+
+bool readRegularFile(const QString& path, TableFile& table, qint64 largest)
 {
     QFile file;
     if (!openRegularFile(path, file, table))
         return false;
     // One byte past the size (or the bound) tells a file that grew while being read;
     // no more is asked for, as Qt makes room for all of it first.
-    table.bytes = file.read(std::min(file.size(), HighscoreStore::kLargestFile) + 1);
+    table.bytes = file.read(std::min(file.size(), largest) + 1);
     if (file.error() != QFileDevice::NoError)
         table.problem = file.errorString();
     return table.problem.isEmpty();
@@ -162,10 +170,17 @@ bool isDenied([[maybe_unused]] const QString& path)
 #endif
 }
 
+bool looksLikeATable(const QByteArray& start)
+{
+    const QByteArray header = QByteArray(HighscoreFormat::kHeader).chopped(1);  // any version
+    return start.startsWith(header) || start.startsWith("\xEF\xBB\xBF" + header);
+}
+
 // Every path to one table file gives the same answer, so every copy of the
 // game locks the same lock: links are followed to the file they name and the
 // folder is made canonical. A link to anything but a regular file is not
-// followed: what stands at the path is set aside, never written through.
+// followed: what stands at the path is set aside, never written through. Nor
+// is a link to a file that is not a table: that file is left alone.
 QString resolveTable(const QString& path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
@@ -187,6 +202,12 @@ QString resolveTable(const QString& path)
     struct stat reached {};
     if (at != absolute && (::stat(QFile::encodeName(at).constData(), &reached) != 0 || !S_ISREG(reached.st_mode)))
         return absolute;
+    if (at != absolute) {
+        // A link to someone else's file is no way to a table: its rows wait for the link's own path.
+        QFile target(at);
+        if (target.open(QIODevice::ReadOnly) && !looksLikeATable(target.read(32)))
+            return absolute;
+    }
     const qsizetype slash = at.lastIndexOf(u'/');
     char real[PATH_MAX];
     if (slash > 0 && ::realpath(QFile::encodeName(at.left(slash)).constData(), real))
@@ -254,13 +275,83 @@ void clearUnwrittenLock(QLockFile& lock)
 
 }  // namespace
 
+namespace {
+
+std::atomic<bool> abandoned{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set inside signal handlers");
+
+// A holder found stopped is told after this long: a save takes milliseconds.
+constexpr int kStoppedAfterMs = 1000;
+constexpr int kStepMs = 20;
+
+// Whether process @p pid of this machine is stopped (SIGSTOP, a debugger): it may never go on.
+bool isStopped([[maybe_unused]] qint64 pid)
+{
+#ifdef Q_OS_LINUX
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.read(4096);
+    // The state follows the command's closing parenthesis; the command may hold any character.
+    const qsizetype close = line.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < line.size() ? line[close + 2] : '?';
+    return state == 'T' || state == 't';
+#else
+    return false;
+#endif
+}
+
+// One step of a wait: the thread's events go on (timers, painting), but not
+// the player's input nor other sockets, so nothing starts a save inside a save.
+void waitAStep()
+{
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        QEventLoop loop;
+        QTimer::singleShot(kStepMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    } else {
+        QThread::msleep(kStepMs);
+    }
+}
+
+}  // namespace
+
+void AbandonLockWaits()
+{
+    abandoned = true;
+}
+
+QString lockHolder(QLockFile& lock, bool* stopped)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (stopped)
+        *stopped = false;
+    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0)
+        return {};
+    const bool here = host.isEmpty() || host == QSysInfo::machineHostName();
+    const bool ours = application.compare(QCoreApplication::applicationName(), Qt::CaseInsensitive) == 0
+        || application.startsWith(QStringLiteral("tarnwick"), Qt::CaseInsensitive);
+    QString who = ours ? QStringLiteral("another copy of Tarnwick") : QStringLiteral("another program");
+    if (!ours && !application.isEmpty())
+        who += QStringLiteral(", %1,").arg(application);
+    who += here ? QStringLiteral(" (process %1)").arg(pid) : QStringLiteral(" (process %1 on %2)").arg(pid).arg(host);
+    if (here && isStopped(pid)) {
+        who += QStringLiteral(", which is stopped");
+        if (stopped)
+            *stopped = true;
+    }
+    return who;
+}
+
 Locking takeLock(QLockFile& lock, int waitMs, QString& why)
 {
     const auto notALock = [&lock, &why] {
         const QString what = whatIsNotALock(lock.fileName());
         if (!what.isEmpty()) {
-            why = QStringLiteral("at the path of its lock, %1, there is %2, not a lock file, so no other Tarnwick "
-                                 "holds it; remove that to let the table be saved")
+            why = QStringLiteral("at the path of its lock, %1, there is %2, not a lock file, so no other copy of "
+                                 "Tarnwick holds it; remove that to let the table be saved")
                       .arg(nativePath(lock.fileName()), what);
         }
         return !what.isEmpty();
@@ -270,14 +361,33 @@ Locking takeLock(QLockFile& lock, int waitMs, QString& why)
     // A save takes milliseconds; a lock this old was left by a copy that hung.
     lock.setStaleLockTime(60 * 1000);
     clearUnwrittenLock(lock);
-    if (lock.tryLock(waitMs))
+    // Short steps, never one long block: the window keeps answering while it waits.
+    QElapsedTimer waited;
+    waited.start();
+    qint64 nextLook = kStoppedAfterMs;
+    bool stopped = false;
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || waited.elapsed() >= waitMs || abandoned)
+            break;
+        if (waited.elapsed() >= nextLook) {
+            nextLook += kStoppedAfterMs;
+            lockHolder(lock, &stopped);
+            if (stopped)
+                break;
+        }
+        waitAStep();
+    }
+    if (lock.isLocked())
         return Locking::Taken;
     switch (lock.error()) {
-    case QLockFile::LockFailedError:
+    case QLockFile::LockFailedError: {
         if (notALock())
             return Locking::NotALock;
-        why = QStringLiteral("its lock %1 stayed taken").arg(nativePath(lock.fileName()));
+        const QString holder = lockHolder(lock);
+        why = QStringLiteral("its lock %1 is held by %2")
+                  .arg(nativePath(lock.fileName()), holder.isEmpty() ? QStringLiteral("another copy of Tarnwick") : holder);
         return Locking::Busy;
+    }
     case QLockFile::PermissionError:
         why = QStringLiteral("its folder cannot be written");
         return Locking::Denied;
@@ -424,9 +534,9 @@ bool LinkedTableLock::take([[maybe_unused]] const QString& table, [[maybe_unused
     while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR)
             return true;  // a file system without flock: the lock beside is all there is
-        if (deadline.hasExpired())
+        if (deadline.hasExpired() || abandoned)
             return false;
-        QThread::msleep(20);
+        waitAStep();
     }
 #endif
     return true;

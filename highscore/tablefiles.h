@@ -24,9 +24,9 @@ struct TableFile {
     bool denied = false;
 };
 
-/// Reads the regular file at @p path into @p table, up to one byte past the
-/// largest table; false when nothing is there or it cannot be read (@p table says why).
-bool readRegularFile(const QString& path, TableFile& table);
+/// Reads the regular file at @p path into @p table, up to one byte past
+/// @p largest; false when nothing is there or it cannot be read (@p table says why).
+bool readRegularFile(const QString& path, TableFile& table, qint64 largest = 16 * 1024 * 1024);
 /// The table at @p path with the rows that could be read.
 TableFile readTable(const QString& path);
 /// Whether this player may write in the existing @p folder.
@@ -35,15 +35,24 @@ bool isWritableFolder(const QString& folder);
 bool canBeWritten(const QString& folder);
 /// Whether @p path is another player's table that this player may not open.
 bool isDenied(const QString& path);
+/// Whether @p start, a file's first bytes, is how a high-score table of any version begins.
+bool looksLikeATable(const QByteArray& start);
 /// The one path that every copy of the game locks and writes for @p path.
 QString resolveTable(const QString& path);
 /// @p path as the system writes it, for the player.
 QString nativePath(const QString& path);
 
 enum class Locking { Taken, Busy, NotALock, Denied, Failed };
-/// Takes @p lock, waiting up to @p waitMs for another copy to let it go;
-/// anything but Taken comes with @p why, for the player.
+/// Takes @p lock, waiting up to @p waitMs for another copy to let it go, in
+/// short steps that keep the thread's event loop turning; a holder found
+/// stopped, or a quit asked for (AbandonLockWaits), ends the wait at once.
+/// Anything but Taken comes with @p why, for the player; Busy names the holder.
 Locking takeLock(QLockFile& lock, int waitMs, QString& why);
+/// Who holds @p lock, for the player: "another copy of Tarnwick (process 12)",
+/// with ", which is stopped" when it is; empty when that cannot be told.
+QString lockHolder(QLockFile& lock, bool* stopped = nullptr);
+/// Ends every lock wait at once, and the ones to come; safe in a signal handler.
+void AbandonLockWaits();
 /// Renames what stands at @p path to "<path>.bad" (".bad.2" ... when that is
 /// taken), the name given in @p aside.
 bool setAside(const QString& path, QString& aside);

@@ -22,6 +22,16 @@ void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& message)
     box.exec();
 }
 
+// Information for rows that arrived, a warning for trouble that kept them, critical only for a loss.
+QMessageBox::Icon IconFor(HighscoreStore::Tone tone)
+{
+    switch (tone) {
+    case HighscoreStore::Tone::Information: return QMessageBox::Information;
+    case HighscoreStore::Tone::Critical: return QMessageBox::Critical;
+    default: return QMessageBox::Warning;
+    }
+}
+
 // A tip whose text looks like markup would be drawn as markup: names are the player's own text.
 QString PlainTip(const QString& text)
 {
@@ -105,7 +115,7 @@ void TfrmHighscore::FormCreate()
     // Closing replaces a file that could not be read with what the table shows.
     unreadable_ = !loaded.problem.isEmpty();
     if (unreadable_)
-        Tell(parentWidget(), QMessageBox::Warning, loaded.problem);
+        Tell(parentWidget(), IconFor(loaded.tone), loaded.problem);
 }
 
 void TfrmHighscore::addRows(const QList<HighscoreRow>& rows)
@@ -138,6 +148,7 @@ void TfrmHighscore::AddEntry(const QString& score, const QString& name, const QS
     // On disk before the table shows: when the display goes away with the
     // table open, the game ends at once, without closing anything.
     untold_ = store_.save({{row}, {}});
+    untoldTone_ = store_.lastTone();
     if (!untold_.isEmpty() && isVisible())
         QTimer::singleShot(0, this, &TfrmHighscore::TellUntold);
 }
@@ -176,7 +187,7 @@ void TfrmHighscore::TellUntold()
     if (untold_.isEmpty() || !isVisible())
         return;
     told_ = std::exchange(untold_, {});
-    Tell(this, QMessageBox::Critical, told_);
+    Tell(this, IconFor(untoldTone_), told_);
 }
 
 QList<HighscoreRow> TfrmHighscore::rows() const
@@ -215,6 +226,6 @@ void TfrmHighscore::FormClose()
         return;
     const QString problem = store_.save(std::exchange(edit_, {}));
     if (!problem.isEmpty() && problem != told_)
-        Tell(this, QMessageBox::Critical, problem);
+        Tell(this, IconFor(store_.lastTone()), problem);
     told_ = problem;
 }

@@ -44,6 +44,7 @@ private:
     HighscoreStore& store_;
     HighscoreEdit edit_;  // a Clear, applied to the file as it is when the table closes
     QString untold_;      // why the new row could not be saved, until the player sees the table
+    HighscoreStore::Tone untoldTone_ = HighscoreStore::Tone::None;
     QString told_;        // the last trouble told, not told again for the same rows
     bool unreadable_ = false;
 };

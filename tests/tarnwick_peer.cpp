@@ -2,6 +2,8 @@
 // saving the same table, a copy whose disk is full, a copy ended by a signal.
 //   tarnwick_peer record FILE COUNT TAG    records COUNT games, loading before each as a game would
 //   tarnwick_peer hold FILE                holds the table's lock until its input closes
+//   tarnwick_peer stopped FILE JOURNAL     holds the table's lock (none when FILE is -) and the journal's, stops itself
+//                                          (SIGSTOP), and once continued holds them until its input closes
 //   tarnwick_peer limited FILE BYTES       records one game with files limited to BYTES
 //   tarnwick_peer settings BYTES NAME      saves NAME as the player's name with files limited to BYTES
 //   tarnwick_peer path                     prints where the table beside the executable is, and the one used
@@ -15,6 +17,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLockFile>
@@ -120,6 +124,19 @@ int main(int argc, char** argv)
         if (!lock.tryLock(10000))
             return 1;
         ready();
+        char byte;
+        while (::read(STDIN_FILENO, &byte, 1) > 0) {
+        }
+        return 0;
+    }
+    if (command == u"stopped" && args.size() == 3) {
+        QDir().mkpath(QFileInfo(args[2]).absolutePath());
+        QLockFile table(args[1] + QStringLiteral(".lock"));
+        QLockFile journal(args[2] + QStringLiteral(".lock"));
+        if ((args[1] != u"-" && !table.tryLock(10000)) || !journal.tryLock(10000))
+            return 1;
+        ready();
+        ::raise(SIGSTOP);
         char byte;
         while (::read(STDIN_FILENO, &byte, 1) > 0) {
         }

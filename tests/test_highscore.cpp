@@ -2,18 +2,25 @@
 #include "uHighscore.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QAccessibleTableInterface>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QLockFile>
+#include <QUrl>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -73,6 +80,27 @@ QString TipText(const QString& tip)
     QTextDocument document;
     document.setHtml(tip);
     return document.toPlainText();
+}
+
+// One entry of the journal of pending rows as the game writes it: rows added to @p table, none removed.
+QByteArray journalEntry(const QString& id, const QString& table, const QList<HighscoreRow>& added)
+{
+    return id.toUtf8() + '\t' + QUrl::toPercentEncoding(table, "/") + "\twaiting\t"
+        + HighscoreFormat::Encode(added).toBase64() + '\t' + HighscoreFormat::Encode({}).toBase64() + '\n';
+}
+
+QByteArray journalOf(const QByteArray& entries)
+{
+    return "Tarnwick pending rows 1\n" + entries;
+}
+
+// Files beside @p journal that belong to it (the journal, its entries), without the ones set aside.
+QStringList journalFiles(const QString& journal)
+{
+    const QFileInfo info(journal);
+    QStringList files = QDir(info.absolutePath()).entryList({info.fileName() + "*"}, QDir::Files);
+    files.removeIf([](const QString& name) { return name.contains(".bad") || name.endsWith(".lock"); });
+    return files;
 }
 
 }  // namespace
@@ -349,6 +377,347 @@ private slots:
         QCOMPARE(ReadFile(other), ReadFile(path));
         QVERIFY(!QFileInfo::exists(path + ".rewriting"));
         QVERIFY(!QFileInfo::exists(path + ".bad"));
+    }
+
+    void aSharedTableGetsShorter_data()
+    {
+        QTest::addColumn<bool>("clear");  // else a save that removes rows
+        QTest::newRow("Clear") << true;
+        QTest::newRow("a save after rows were removed") << false;
+    }
+
+    // Fault guarded: the in-place rewrite of a table shared by hard links wrote the shorter table but
+    // did not cut the file to its length; the old last rows stayed behind the new end, read as damage.
+    void aSharedTableGetsShorter()
+    {
+        QFETCH(bool, clear);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        const QString other = dir.filePath("other/t.high");
+        const QList<HighscoreRow> rows = sorted(hardRows());
+        WriteFile(path, HighscoreFormat::Encode(rows));
+        QVERIFY(QDir().mkpath(dir.filePath("other")));
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        const QString journal = dir.filePath("pending");
+        HighscoreStore store(path, QString(), 5000, journal);
+        QList<HighscoreRow> expected;
+        if (clear) {
+            TfrmHighscore table(store, nullptr);
+            QTest::mouseClick(table.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+            QTest::mouseClick(table.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        } else {
+            const HighscoreRow added{"5", "Eve", "CAT"};
+            QCOMPARE(store.save({{added}, rows.mid(0, 4)}), QString());
+            expected = sorted(rows.mid(4) + QList<HighscoreRow>{added});
+        }
+        QCOMPARE(ReadFile(path), HighscoreFormat::Encode(expected));
+        QCOMPARE(ReadFile(other), ReadFile(path));
+        struct stat one {};
+        struct stat two {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &one), 0);
+        QCOMPARE(::stat(QFile::encodeName(other).constData(), &two), 0);
+        QCOMPARE(one.st_ino, two.st_ino);
+        QCOMPARE(one.st_nlink, nlink_t(2));
+        // The next showing, under either name, says nothing of damage.
+        for (const QString& name : {path, other}) {
+            HighscoreStore next(name, QString(), 5000, journal);
+            const HighscoreStore::Loaded loaded = next.load();
+            QCOMPARE(loaded.problem, QString());
+            QCOMPARE(loaded.rows, expected);
+        }
+        QVERIFY(!QFileInfo::exists(path + ".rewriting"));
+        QVERIFY(!QFileInfo::exists(path + ".bad") && !QFileInfo::exists(other + ".bad"));
+    }
+
+    // Fault guarded: a rewrite in place of a shared table that failed part way (a full disk) put
+    // the old table back over the longer, half-written new one without cutting it to its length.
+    void aFailedRewriteRestoresTheOldLength()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        const QString other = dir.filePath("other.high");
+        QList<HighscoreRow> rows;
+        for (int i = 0; i < 60; ++i)
+            rows.append({QString::number(i), QStringLiteral("player %1").arg(i), "WORD"});
+        rows = sorted(rows);
+        const QByteArray old = HighscoreFormat::Encode(rows);
+        WriteFile(path, old);
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        const HighscoreRow added{"70", QString(400, u'N'), "LONG"};
+        HighscoreStore store(path, QString(), 5000, dir.filePath("pending"));
+        QString message;
+        {
+            // Writes past the limit fail as on a full disk; the journal and the old copy fit below it.
+            const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit saved {};
+            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+            const rlimit limited{rlim_t(old.size() + 200), saved.rlim_max};
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+            message = store.save({{added}, {}});
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, previous);
+        }
+        QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+        QCOMPARE(QFileInfo(path).size(), qint64(old.size()));
+        QCOMPARE(ReadFile(path), old);
+        QCOMPARE(ReadFile(other), old);
+        QVERIFY(!QFileInfo::exists(path + ".rewriting"));
+        // The row waits, and goes in once the disk takes it.
+        QVERIFY(store.hasJournalled());
+        QCOMPARE(store.save({}), QString());
+        QCOMPARE(HighscoreFormat::Decode(ReadFile(other)).rows, sorted(rows + QList<HighscoreRow>{added}));
+    }
+
+    void damagedJournals_data()
+    {
+        QTest::addColumn<QByteArray>("journal");
+        QTest::addColumn<QByteArray>("setAside");  // what must be kept aside, as it stood
+        QTest::addColumn<QList<HighscoreRow>>("arrive");
+        const QString table = QStringLiteral("TABLE");  // the test's table, put in when run
+        const QList<HighscoreRow> one{{"30", "Bo", "CAT"}};
+        const QList<HighscoreRow> two{{"60", "Cy", "CATS"}};
+        const QList<HighscoreRow> three{{"90", "Di", "DOGS"}};
+        const QByteArray a = journalEntry("1-a", table, one);
+        const QByteArray b = journalEntry("1-b", table, two);
+        const QByteArray c = journalEntry("1-c", table, three);
+        QTest::newRow("complete") << journalOf(a + b + "end 2\n") << QByteArray() << one + two;
+        QTest::newRow("cut in the last entry") << journalOf(a + b.left(60)) << b.left(60) << one;
+        QTest::newRow("cut in the middle") << journalOf(a + b.left(60) + '\n' + c + "end 3\n") << b.left(60) + '\n'
+                                           << one + three;
+        QTest::newRow("end line missing") << journalOf(a + b) << QByteArray() << one + two;
+        QTest::newRow("last line end missing") << journalOf(a + b.chopped(1)) << QByteArray() << one + two;
+        QTest::newRow("more after the end") << journalOf(a + "end 1\nnoise\n") << QByteArray("noise\n") << one;
+    }
+
+    // Fault guarded: a journal with one entry cut short went whole into tarnwick.pending.bad at the
+    // next save, its complete entries with it, and nothing was said.
+    void damagedJournals()
+    {
+        QFETCH(QByteArray, journal);
+        QFETCH(QByteArray, setAside);
+        QFETCH(QList<HighscoreRow>, arrive);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        const QString pending = dir.filePath("user/t.pending");
+        WriteFile(path, HighscoreFormat::Encode({}));
+        WriteFile(pending, journal.replace("TABLE", QUrl::toPercentEncoding(path, "/")));
+        setAside.replace("TABLE", QUrl::toPercentEncoding(path, "/"));
+        HighscoreStore store(path, QString(), 1000, pending);
+        const HighscoreRow mine{"120", "Me", "MINE"};
+        const QString message = store.save({{mine}, {}});
+        QCOMPARE(rowsIn(path), sorted(arrive + QList<HighscoreRow>{mine}));
+        QCOMPARE(journalFiles(pending), QStringList());
+        if (setAside.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(pending + ".bad"));
+            QVERIFY2(!message.contains(".bad"), qPrintable(message));
+        } else {
+            QCOMPARE(ReadFile(pending + ".bad"), setAside);
+            QVERIFY2(message.contains(QDir::toNativeSeparators(pending + ".bad")), qPrintable(message));
+            QCOMPARE(store.lastTone(), HighscoreStore::Tone::Warning);
+        }
+    }
+
+    // Fault guarded: with the table's lock held the table showed the good row of a damaged journal;
+    // once the lock was let go, the row went with the damaged part into the .bad copy.
+    void aDamagedJournalWhileTheTableIsLocked()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        const QString pending = dir.filePath("user/t.pending");
+        const HighscoreRow good{"30", "Bo", "CAT"};
+        const QByteArray cut = journalEntry("1-b", path, {{"60", "Cy", "CATS"}}).left(60);
+        WriteFile(pending, journalOf(journalEntry("1-a", path, {good}) + cut));
+        {
+            QLockFile held(path + ".lock");
+            QVERIFY(held.tryLock(0));
+            HighscoreStore store(path, QString(), 100, pending);
+            const HighscoreStore::Loaded loaded = store.load();
+            QCOMPARE(loaded.rows, QList<HighscoreRow>{good});
+            // Told at this showing, not at some later one.
+            QVERIFY2(loaded.problem.contains(QDir::toNativeSeparators(pending + ".bad")), qPrintable(loaded.problem));
+            QCOMPARE(loaded.tone, HighscoreStore::Tone::Warning);
+            QCOMPARE(ReadFile(pending + ".bad"), cut);
+        }
+        HighscoreStore next(path, QString(), 100, pending);
+        const HighscoreStore::Loaded loaded = next.load();
+        QCOMPARE(loaded.rows, QList<HighscoreRow>{good});
+        QCOMPARE(rowsIn(path), QList<HighscoreRow>{good});
+        QCOMPARE(journalFiles(pending), QStringList());
+    }
+
+    // A journal as large as one that piled up for years: every entry is read and arrives.
+    void aHugeJournalIsReadWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        const QString pending = dir.filePath("user/t.pending");
+        const int count = 200000;
+        QByteArray entries;
+        entries.reserve(qsizetype(count) * 200);
+        QList<HighscoreRow> rows;
+        for (int i = 0; i < count; ++i) {
+            rows.append({QString::number(i), QStringLiteral("p%1").arg(i), "WORD"});
+            entries += journalEntry(QStringLiteral("1-%1").arg(i), path, {rows.last()});
+        }
+        const QByteArray journal = journalOf(entries + "end " + QByteArray::number(count) + '\n');
+        QVERIFY(journal.size() > HighscoreStore::kLargestFile);
+        WriteFile(pending, journal);
+        HighscoreStore store(path, QString(), 1000, pending);
+        QElapsedTimer took;
+        took.start();
+        const HighscoreStore::Loaded loaded = store.load();
+        qInfo("a journal of %d entries, %lld bytes: read, put in and cleared in %lld ms", count,
+              qint64(journal.size()), took.elapsed());
+        QCOMPARE(loaded.rows.size(), count);
+        QCOMPARE(rowsIn(path).size(), count);
+        QCOMPARE(journalFiles(pending), QStringList());
+        QVERIFY(!QFileInfo::exists(pending + ".bad"));
+    }
+
+    // Fault guarded: a link at the table's path to a file that is not a table had its target set aside
+    // as target.bad and replaced by a one-row table, and the warning named the link.
+    void aLinkToSomethingElseIsLeftAlone()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("game/t.high");
+        const QString target = dir.filePath("elsewhere/services");
+        const QString pending = dir.filePath("user/t.pending");
+        const QString perUser = dir.filePath("user/t.high");
+        const QByteArray foreign = "# Network services\nftp 21/tcp\nssh 22/tcp\n";
+        WriteFile(target, foreign);
+        QVERIFY(QDir().mkpath(dir.filePath("game")));
+        QVERIFY(QFile::link(target, path));
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &before), 0);
+
+        HighscoreStore store(path, perUser, 100, pending);
+        const HighscoreStore::Loaded loaded = store.load();
+        for (const QString& said : {QDir::toNativeSeparators(target), QStringLiteral("symbolic link"),
+                                    QStringLiteral("left exactly as it is"), QDir::toNativeSeparators(pending)})
+            QVERIFY2(loaded.problem.contains(said), qPrintable(loaded.problem));
+        QVERIFY2(!loaded.problem.contains(".bad"), qPrintable(loaded.problem));
+        QCOMPARE(loaded.tone, HighscoreStore::Tone::Warning);
+        const HighscoreRow row{"30", "Bo", "CAT"};
+        const QString message = store.save({{row}, {}});
+        QVERIFY2(message.contains(QDir::toNativeSeparators(target)) && message.contains(QDir::toNativeSeparators(pending)),
+                 qPrintable(message));
+        QCOMPARE(store.lastTone(), HighscoreStore::Tone::Warning);
+
+        // The target exactly as it was: same file, same bytes, nothing beside it; the link still a link.
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(ReadFile(target), foreign);
+        QCOMPARE(QDir(dir.filePath("elsewhere")).entryList(QDir::Files | QDir::Hidden), QStringList{"services"});
+        QVERIFY(QFileInfo(path).isSymLink());
+        QVERIFY(!QFileInfo::exists(perUser));
+        // The row waits, shown, and arrives once the link names a table.
+        QVERIFY(store.hasJournalled());
+        QVERIFY(store.load().rows.contains(row));
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(store.save({}), QString());
+        QCOMPARE(rowsIn(path), QList<HighscoreRow>{row});
+        QCOMPARE(ReadFile(target), foreign);
+    }
+
+    void rowsForATableNoLongerThere_data()
+    {
+        QTest::addColumn<bool>("clear");  // else a game is saved
+        QTest::newRow("the next game saved") << false;
+        QTest::newRow("the table cleared") << true;
+    }
+
+    // Fault guarded: rows journalled for a table whose folder was then moved stayed in the journal for good.
+    void rowsForATableNoLongerThere()
+    {
+        QFETCH(bool, clear);
+        QTemporaryDir dir;
+        const QString old = dir.filePath("old/t.high");
+        const QString path = dir.filePath("new/t.high");
+        const QString pending = dir.filePath("user/t.pending");
+        const HighscoreRow waiting{"30", "Bo", "CAT"};
+        QVERIFY(QDir().mkpath(dir.filePath("old")));
+        {
+            HighscoreStore quitting(old, QString(), 100, pending);
+            QVERIFY(quitting.keep({{waiting}, {}}));
+        }
+        QVERIFY(QDir().rename(dir.filePath("old"), dir.filePath("moved")));
+        WriteFile(path, HighscoreFormat::Encode({}));
+
+        HighscoreStore store(path, QString(), 100, pending);
+        const HighscoreStore::Loaded loaded = store.load();
+        QVERIFY2(loaded.problem.contains(QStringLiteral("for a table at %1 that is no longer there")
+                                             .arg(QDir::toNativeSeparators(old)))
+                     && loaded.problem.contains(QDir::toNativeSeparators(pending)),
+                 qPrintable(loaded.problem));
+        QCOMPARE(loaded.rows, QList<HighscoreRow>{waiting});
+        QVERIFY(!journalFiles(pending).isEmpty());  // a look alone moves nothing
+        QVERIFY(store.load().problem.isEmpty());     // told once
+
+        if (clear) {
+            TfrmHighscore table(store, nullptr);
+            QCOMPARE(table.rows(), QList<HighscoreRow>{waiting});
+            QTest::mouseClick(table.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+            QTest::mouseClick(table.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+            QCOMPARE(rowsIn(path), QList<HighscoreRow>());
+        } else {
+            const HighscoreRow mine{"60", "Me", "MINE"};
+            const QString message = store.save({{mine}, {}});
+            QVERIFY2(message.contains("no longer there") && message.contains("now in"), qPrintable(message));
+            QCOMPARE(store.lastTone(), HighscoreStore::Tone::Information);
+            QCOMPARE(rowsIn(path), sorted({waiting, mine}));
+        }
+        QCOMPARE(journalFiles(pending), QStringList());
+    }
+
+    void messagesCarryTheIconOfWhatTheyTell_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("rows that waited arrived") << "arrived" << int(QMessageBox::Information);
+        QTest::newRow("the table locked, the row kept") << "locked" << int(QMessageBox::Warning);
+        QTest::newRow("the row kept nowhere") << "nowhere" << int(QMessageBox::Critical);
+    }
+
+    // Fault guarded: "1 high-score row ... is now in ..." came with the Critical icon, as a loss would.
+    void messagesCarryTheIconOfWhatTheyTell()
+    {
+        QFETCH(QString, state);
+        QFETCH(int, icon);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("game/t.high");
+        QString pending = dir.filePath("user/t.pending");
+        QVERIFY(QDir().mkpath(dir.filePath("game")));
+        if (state == u"nowhere") {
+            WriteFile(dir.filePath("blocker"), "x");  // no folder can be made under a file
+            pending = dir.filePath("blocker/user/t.pending");
+        }
+        if (state == u"arrived") {
+            // Left by a copy that has ended.
+            WriteFile(pending, journalOf(journalEntry("999999999-x", path, {{"60", "Cy", "CATS"}})));
+        }
+        QLockFile held(path + ".lock");
+        if (state != u"arrived")
+            QVERIFY(held.tryLock(0));
+        HighscoreStore store(path, QString(), 100, pending);
+
+        QList<std::pair<int, QString>> told;
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, this, [&told] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                told.append({int(box->icon()), box->text()});
+                box->close();
+            }
+        });
+        answering.start(10);
+        TfrmHighscore table(store, nullptr);
+        table.AddEntry("30", "Bo", "CAT");
+        table.show();
+        QTRY_VERIFY(!told.isEmpty());
+        table.accept();
+        answering.stop();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].first == icon, qPrintable(told[0].second));
     }
 
     // Fault guarded: a game installed in a read-only folder lost every finished game's row.

@@ -88,6 +88,31 @@ bool startPeer(QProcess& peer, const QStringList& args,
     return false;
 }
 
+// Whether the journal of pending rows at @p journal holds anything on disk: the journal or an entry beside it.
+bool journalHoldsRows(const QString& journal)
+{
+    const QFileInfo info(journal);
+    QStringList files = QDir(info.absolutePath()).entryList({info.fileName() + "*"}, QDir::Files);
+    files.removeIf([](const QString& name) { return name.endsWith(".lock"); });
+    return !files.isEmpty();
+}
+
+// Waits until process @p pid is stopped (state T), as a copy stopped by SIGSTOP is.
+bool waitUntilStopped(qint64 pid)
+{
+    for (int waited = 0; waited < 10000; waited += 10) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            if (close >= 0 && line.mid(close + 2, 1) == "T")
+                return true;
+        }
+        QTest::qWait(10);
+    }
+    return false;
+}
+
 // Root reads any file; without these two capabilities this thread meets file
 // permissions as any player does. They come back when the object goes.
 class AsAPlayer {
@@ -305,22 +330,34 @@ private slots:
 
     // Fault guarded: a copy that had to quit while another held the lock (a signal at the name
     // prompt, a kill while it waited) lost its new row without a word.
+    // Fault guarded: with the holder stopped (SIGSTOP) holding the journal's lock too, the row
+    // could not reach the journal, and SIGTERM ended the game after 10 s, status 0, row lost, nothing said.
     void rowsWaitingForALockOutliveTheGame_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM at the name prompt") << int(SIGTERM);
-        QTest::newRow("SIGKILL while waiting for the lock") << int(SIGKILL);
+        QTest::addColumn<bool>("stopped");  // the holder is stopped, with the journal's lock too
+        QTest::newRow("SIGTERM at the name prompt") << int(SIGTERM) << false;
+        QTest::newRow("SIGKILL while waiting for the lock") << int(SIGKILL) << false;
+        QTest::newRow("SIGTERM at the name prompt, the holder stopped") << int(SIGTERM) << true;
+        QTest::newRow("SIGKILL while waiting for the lock, the holder stopped") << int(SIGKILL) << true;
     }
 
     void rowsWaitingForALockOutliveTheGame()
     {
         QFETCH(int, signal);
+        QFETCH(bool, stopped);
         QTemporaryDir dir;
         const QString path = dir.filePath("tarnwick.high");
         const QString journal = dir.filePath("user/tarnwick.pending");
         WriteFile(path, HighscoreFormat::Encode(someRows(2)));
         QProcess holder;
-        QVERIFY(startPeer(holder, {"hold", path}));
+        if (stopped) {
+            QVERIFY(startPeer(holder, {"stopped", path, journal}));
+            QVERIFY(waitUntilStopped(holder.processId()));
+        } else {
+            QVERIFY(startPeer(holder, {"hold", path}));
+        }
+        const auto goOn = qScopeGuard([&holder] { ::kill(pid_t(holder.processId()), SIGCONT); });
         QProcessEnvironment environment = peerEnvironment(journal);
         environment.insert("PEER_SETTINGS", dir.filePath("settings"));
         QProcess game;
@@ -333,12 +370,15 @@ private slots:
             game.setProcessEnvironment(environment);
             game.start(QStringLiteral(TARNWICK_PEER), {"record", path, "1", "Kay"});
             // The row is on disk before the save waits for the lock.
-            for (int waited = 0; !QFileInfo::exists(journal) && waited < 30000; waited += 10)
+            for (int waited = 0; !journalHoldsRows(journal) && waited < 30000; waited += 10)
                 QTest::qWait(10);
-            QVERIFY(QFileInfo::exists(journal));
+            QVERIFY(journalHoldsRows(journal));
         }
+        QElapsedTimer ending;
+        ending.start();
         ::kill(pid_t(game.processId()), signal);
         QVERIFY(game.waitForFinished(30000));
+        qInfo("the game ended %lld ms after the signal", ending.elapsed());
         if (signal == SIGTERM) {
             QCOMPARE(game.exitStatus(), QProcess::NormalExit);
             QCOMPARE(game.exitCode(), 0);
@@ -346,6 +386,7 @@ private slots:
             QVERIFY2(said.contains(QDir::toNativeSeparators(journal)), qPrintable(said));
         }
         QCOMPARE(rowsIn(path).size(), 2);  // the lock was held throughout
+        ::kill(pid_t(holder.processId()), SIGCONT);
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished(10000));
 
@@ -355,7 +396,62 @@ private slots:
         QVERIFY(loaded.rows.contains(row));
         QVERIFY(rowsIn(path).contains(row));
         QCOMPARE(rowsIn(path).size(), 3);
-        QVERIFY(!QFileInfo::exists(journal));
+        QCOMPARE(loaded.tone, HighscoreStore::Tone::Information);
+        QVERIFY(!journalHoldsRows(journal));
+    }
+
+    // Fault guarded: a copy stopped (SIGSTOP) holding the table's and the journal's locks froze the
+    // other's window for 10 s at a save, was called nothing but "another Tarnwick", and cost the row.
+    void aStoppedHolderIsToldAndNothingFreezes_data()
+    {
+        QTest::addColumn<bool>("table");  // the table's lock is held too
+        QTest::newRow("the table's lock and the journal's") << true;
+        QTest::newRow("the journal's lock only") << false;
+    }
+
+    void aStoppedHolderIsToldAndNothingFreezes()
+    {
+        QFETCH(bool, table);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tarnwick.high");
+        const QString journal = dir.filePath("user/tarnwick.pending");
+        WriteFile(path, HighscoreFormat::Encode(someRows(2)));
+        QProcess holder;
+        QVERIFY(startPeer(holder, {"stopped", table ? path : QStringLiteral("-"), journal}));
+        const auto goOn = qScopeGuard([&holder] { ::kill(pid_t(holder.processId()), SIGCONT); });
+        QVERIFY(waitUntilStopped(holder.processId()));
+
+        HighscoreStore store(path, QString(), 30000, journal);
+        int turns = 0;
+        QTimer ticking;
+        connect(&ticking, &QTimer::timeout, this, [&turns] { ++turns; });
+        ticking.start(10);
+        const HighscoreRow row{"30", "Bo", "CAT"};
+        QElapsedTimer took;
+        took.start();
+        const QString message = store.save({{row}, {}});
+        ticking.stop();
+        qInfo("the save gave up after %lld ms (it may wait 30 s), the event loop turned %d times meanwhile",
+              took.elapsed(), turns);
+        // The event loop kept turning while the save waited, and the wait ended long before its 30 s.
+        QVERIFY2(turns >= 10, qPrintable(QString::number(turns)));
+        const QString holderSaid = QStringLiteral("another copy of Tarnwick (process %1), which is stopped").arg(holder.processId());
+        QVERIFY2(message.contains(holderSaid), qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(journal)), qPrintable(message));
+        QCOMPARE(store.lastTone(), HighscoreStore::Tone::Warning);
+        QVERIFY(!store.hasPending());  // on disk, though the journal's lock is held
+        QVERIFY(store.hasJournalled());
+        QVERIFY(journalHoldsRows(journal));
+        QCOMPARE(rowsIn(path).size(), 2);
+
+        // Once the stopped copy goes on and lets go, the row arrives with the next save.
+        ::kill(pid_t(holder.processId()), SIGCONT);
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+        QCOMPARE(store.save({}), QString());
+        QVERIFY(rowsIn(path).contains(row));
+        QCOMPARE(rowsIn(path).size(), 3);
+        QVERIFY(!journalHoldsRows(journal));
     }
 
     // Fault guarded: a FIFO at the lock's path froze the game for good and a link to /dev/zero spun, both
