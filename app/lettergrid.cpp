@@ -77,6 +77,14 @@ void TLetterGrid::setPath(const QList<QPoint>& cells)
     update();
 }
 
+void TLetterGrid::setWalk(const QList<QPoint>& cells)
+{
+    if (cells == walk_)
+        return;
+    walk_ = cells;
+    update();
+}
+
 QRect TLetterGrid::cellRect(int column, int row) const
 {
     return QRect(column * kPitch, row * kPitch, kCellPixels, kCellPixels);
@@ -122,8 +130,10 @@ void TLetterGrid::paintEvent(QPaintEvent*)
     paintCells(painter);
     if (hasFocus())
         paintFocusFrame(painter);
-    if (!path_.isEmpty())
-        paintPath(painter);
+    // A path asked for (the review's) in place of the word's walk.
+    const QList<QPoint>& path = path_.isEmpty() ? walk_ : path_;
+    if (!path.isEmpty())
+        paintPath(painter, path);
 }
 
 // Each cell as its owner paints it, clipped to the cell.
@@ -241,7 +251,7 @@ int InkUnder(const QImage& cells, const QRect& area, QRgb background)
 // every letter keeps its pixels: each cell of the walk is outlined, a dark-edged line runs from
 // centre to centre, and each step's number sits in a corner of its own cell, the one its letter
 // leaves freest; a cell visited again shows its later steps in another corner.
-void TLetterGrid::paintPath(QPainter& painter)
+void TLetterGrid::paintPath(QPainter& painter, const QList<QPoint>& path)
 {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
@@ -267,11 +277,11 @@ void TLetterGrid::paintPath(QPainter& painter)
         // Half in the line round the cell, half on the cell's own edge.
         overlay.setPen(QPen(kPathInk, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         overlay.setBrush(Qt::NoBrush);
-        for (const QPoint& cell : path_)
+        for (const QPoint& cell : path)
             overlay.drawRect(QRectF(cellRect(cell.x(), cell.y())));
 
         QPolygonF line;
-        for (const QPoint& cell : path_)
+        for (const QPoint& cell : path)
             line << QRectF(cellRect(cell.x(), cell.y())).center();
         overlay.setPen(QPen(kPathInk, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         overlay.drawPolyline(line);
@@ -288,8 +298,8 @@ void TLetterGrid::paintPath(QPainter& painter)
         overlay.setFont(small);
         const QFontMetricsF metrics(small);
         QMap<QPair<int, int>, QStringList> steps;
-        for (qsizetype i = 0; i < path_.size(); ++i)
-            steps[{path_[i].x(), path_[i].y()}] << QString::number(i + 1);
+        for (qsizetype i = 0; i < path.size(); ++i)
+            steps[{path[i].x(), path[i].y()}] << QString::number(i + 1);
         for (auto it = steps.cbegin(); it != steps.cend(); ++it) {
             const QRect r = cellRect(it.key().first, it.key().second);
             const QRect device = DevicePixels(r, ratio);
