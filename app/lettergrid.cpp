@@ -136,11 +136,13 @@ void TLetterGrid::paintEvent(QPaintEvent*)
         paintPath(painter, path);
 }
 
-// Each cell as its owner paints it, clipped to the cell.
-void TLetterGrid::paintCells(QPainter& painter)
+// Each cell as its owner paints it, clipped to the cell; with @p only, just the cells it marks.
+void TLetterGrid::paintCells(QPainter& painter, const QList<bool>* only)
 {
     for (int column = 0; column < kCells; ++column) {
         for (int row = 0; row < kCells; ++row) {
+            if (only && !(*only)[column * kCells + row])
+                continue;
             const QRect r = cellRect(column, row);
             painter.save();
             painter.setClipRect(r);
@@ -251,8 +253,27 @@ int InkUnder(const QImage& cells, const QRect& area, QRgb background)
 // every letter keeps its pixels: each cell of the walk is outlined, a dark-edged line runs from
 // centre to centre, and each step's number sits in a corner of its own cell, the one its letter
 // leaves freest; a cell visited again shows its later steps in another corner.
+// Only the cells the drawing can reach are painted again and looked at: those round each step, so
+// that a key costs little more than the grid's own painting.
 void TLetterGrid::paintPath(QPainter& painter, const QList<QPoint>& path)
 {
+    QList<bool> reached(kCells * kCells, false);
+    QRect area;
+    const auto reach = [&](QPoint a, QPoint b) {
+        const int left = std::max(std::min(a.x(), b.x()) - 1, 0);
+        const int right = std::min(std::max(a.x(), b.x()) + 1, kCells - 1);
+        const int top = std::max(std::min(a.y(), b.y()) - 1, 0);
+        const int bottom = std::min(std::max(a.y(), b.y()) + 1, kCells - 1);
+        for (int column = left; column <= right; ++column) {
+            for (int row = top; row <= bottom; ++row) {
+                reached[column * kCells + row] = true;
+                area |= cellRect(column, row).adjusted(-kLinePixels, -kLinePixels, kLinePixels, kLinePixels);
+            }
+        }
+    };
+    for (qsizetype i = 0; i < path.size(); ++i)
+        reach(path[i], path[i == 0 ? 0 : i - 1]);
+
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     QImage cells(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -260,12 +281,14 @@ void TLetterGrid::paintPath(QPainter& painter, const QList<QPoint>& path)
     cells.fill(kLineColour);
     {
         QPainter cellPainter(&cells);
-        paintCells(cellPainter);
+        paintCells(cellPainter, &reached);
     }
     QList<QRect> cellRects;
     for (int column = 0; column < kCells; ++column) {
-        for (int row = 0; row < kCells; ++row)
-            cellRects << (DevicePixels(cellRect(column, row), ratio) & cells.rect());
+        for (int row = 0; row < kCells; ++row) {
+            if (reached[column * kCells + row])
+                cellRects << (DevicePixels(cellRect(column, row), ratio) & cells.rect());
+        }
     }
 
     QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -332,7 +355,10 @@ void TLetterGrid::paintPath(QPainter& painter, const QList<QPoint>& path)
         }
     }
     ClearOverLetters(layer, cells, cellRects);
+    painter.save();
+    painter.setClipRect(area & rect());  // the layer is clear elsewhere
     painter.drawImage(QPoint(0, 0), layer);
+    painter.restore();
 }
 
 void TLetterGrid::mousePressEvent(QMouseEvent* event)

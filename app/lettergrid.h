@@ -70,7 +70,7 @@ protected:
 
 private:
     void announceCurrentCell();
-    void paintCells(QPainter& painter);
+    void paintCells(QPainter& painter, const QList<bool>* only = nullptr);
     void paintFocusFrame(QPainter& painter) const;
     void paintPath(QPainter& painter, const QList<QPoint>& path);
 

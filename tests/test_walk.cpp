@@ -224,9 +224,13 @@ private slots:
         QCOMPARE(PixelsOf(withWalk, red), PixelsOf(plain, red));
         int inkPixels = 0;
         int covered = 0;
+        const qreal ratio = plain.devicePixelRatio();
         for (int column = 0; column < TLetterGrid::kCells; ++column) {
             for (int row = 0; row < TLetterGrid::kCells; ++row) {
-                const QRect cell = grid->cellRect(column, row);
+                const QRect logical = grid->cellRect(column, row);
+                // The pixels wholly inside the cell, at whatever scale the grid is drawn.
+                const QRect cell = QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect()
+                                       .adjusted(1, 1, -1, -1);
                 const QRgb background = plain.pixel(cell.bottomRight());
                 for (int y = cell.top(); y <= cell.bottom(); ++y) {
                     for (int x = cell.left(); x <= cell.right(); ++x) {
