@@ -4,8 +4,10 @@
 #include "pathwords.h"
 #include "ui_uGridWords.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -62,6 +64,34 @@ TfrmGridWords::TfrmGridWords(const tarnwick::GridWords& words, QWidget* owner)
     ui->lvWords->setColumnWidth(3, 60);
     ui->lvLengths->header()->setSectionResizeMode(QHeaderView::Stretch);
     ui->lvWords->setFocus();  // the words and their paths first, not the table of lengths
+    ui->lvWords->installEventFilter(this);
+}
+
+bool TfrmGridWords::eventFilter(QObject* watched, QEvent* event)
+{
+    // The list's own focus event follows this one and names the list alone.
+    if (watched == ui->lvWords && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, this, &TfrmGridWords::announceCurrentWord);
+    return QDialog::eventFilter(watched, event);
+}
+
+// Tells a screen reader the current word, with its path, as moving to it would: on opening
+// the window, and on coming back to the list, a reader hears more than "All words".
+void TfrmGridWords::announceCurrentWord()
+{
+    QTreeWidgetItem* current = ui->lvWords->currentItem();
+    if (!QAccessible::isActive() || !current || !ui->lvWords->hasFocus())
+        return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(ui->lvWords);
+    if (!list || !list->tableInterface())
+        return;
+    const int row = ui->lvWords->indexOfTopLevelItem(current);
+    QAccessibleInterface* cell = list->tableInterface()->cellAt(row, ui->lvWords->currentColumn());
+    if (!cell)
+        return;
+    QAccessibleEvent focus(ui->lvWords, QAccessible::Focus);
+    focus.setChild(list->indexOfChild(cell));
+    QAccessible::updateAccessibility(&focus);
 }
 
 // The first word is chosen once the dialog shows, so whoever draws paths is already listening.

@@ -48,9 +48,11 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void selectionChanged();
+    void announceCurrentWord();
 
     std::unique_ptr<Ui::TfrmGridWords> ui;
     std::vector<std::vector<tarnwick::Cell>> paths_;

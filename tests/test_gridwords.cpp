@@ -153,6 +153,8 @@ private slots:
         QString firstWord;
         QString pathAtOpen;
         QString belowAtOpen;
+        QString toldAtOpen;
+        QString firstTold;
         QString pathAfterDown;
         QString belowAfterDown;
         QString secondWord;
@@ -172,6 +174,10 @@ private slots:
                 selectedAtOpen << item->text(0);
             pathAtOpen = spelled();
             belowAtOpen = dialog->findChild<QLabel*>("lblPath")->text();
+            QAccessibleInterface* atOpen = QAccessible::queryAccessibleInterface(list)->focusChild();
+            toldAtOpen = atOpen ? atOpen->text(QAccessible::Name) + u'|' + atOpen->text(QAccessible::Description)
+                                : QString();
+            firstTold = list->topLevelItem(0)->toolTip(0);
             QTest::keyClick(list, Qt::Key_Down);
             secondWord = list->topLevelItem(1)->text(0);
             secondTold = list->topLevelItem(1)->toolTip(0);
@@ -188,7 +194,8 @@ private slots:
         QVERIFY(!firstWord.isEmpty());
         QCOMPARE(selectedAtOpen, QStringList{firstWord});
         QCOMPARE(pathAtOpen, firstWord);
-        QVERIFY2(belowAtOpen.startsWith(firstWord + QStringLiteral(": ")), qPrintable(belowAtOpen));
+        QCOMPARE(belowAtOpen, firstWord + QStringLiteral(": ") + firstTold);
+        QCOMPARE(toldAtOpen, firstWord + u'|' + firstTold);
         QCOMPARE(pathAfterDown, secondWord);
         QCOMPARE(belowAfterDown, secondWord + QStringLiteral(": ") + secondTold);
         QCOMPARE(toldAfterDown, secondTold);
