@@ -128,12 +128,13 @@ void TLetterGrid::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), kLineColour);
     paintCells(painter);
-    if (hasFocus())
-        paintFocusFrame(painter);
     // A path asked for (the review's) in place of the word's walk.
     const QList<QPoint>& path = path_.isEmpty() ? walk_ : path_;
     if (!path.isEmpty())
         paintPath(painter, path);
+    // Last, so a walk's outline never hides it.
+    if (hasFocus())
+        paintFocusFrame(painter, path.contains(QPoint(currentColumn_, currentRow_)));
 }
 
 // Each cell as its owner paints it, clipped to the cell; with @p only, just the cells it marks.
@@ -154,17 +155,22 @@ void TLetterGrid::paintCells(QPainter& painter, const QList<bool>* only)
 
 // A dotted ring of alternate pixels on the current cell's edge, as a focused item view
 // shows its current item. Drawn here rather than by the style: Fusion's focus frame
-// tints the whole cell, and the cell's colours must stay as its owner painted them.
-void TLetterGrid::paintFocusFrame(QPainter& painter) const
+// tints the whole cell, and the cell's colours must stay as its owner painted them. On a cell
+// of a walk, whose dark outline it lies on, the dots alternate with white ones.
+void TLetterGrid::paintFocusFrame(QPainter& painter, bool onPath) const
 {
     const QRect r = cellRect(currentColumn_, currentRow_);
+    const QRect edges[] = {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
+                           QRect(r.left(), r.top() + 1, 1, r.height() - 2),
+                           QRect(r.right(), r.top() + 1, 1, r.height() - 2)};
     painter.save();
     painter.setBrushOrigin(r.topLeft());
     const QBrush dots(Qt::black, Qt::Dense4Pattern);
-    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), dots);
-    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), dots);
-    painter.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), dots);
-    painter.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), dots);
+    for (const QRect& edge : edges) {
+        if (onPath)
+            painter.fillRect(edge, Qt::white);
+        painter.fillRect(edge, dots);
+    }
     painter.restore();
 }
 

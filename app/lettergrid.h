@@ -71,7 +71,7 @@ protected:
 private:
     void announceCurrentCell();
     void paintCells(QPainter& painter, const QList<bool>* only = nullptr);
-    void paintFocusFrame(QPainter& painter) const;
+    void paintFocusFrame(QPainter& painter, bool onPath) const;
     void paintPath(QPainter& painter, const QList<QPoint>& path);
 
     QString cells_;

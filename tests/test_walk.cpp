@@ -205,6 +205,45 @@ private slots:
         QCOMPARE(PixelsOf(Painted(grid), kWalkCore), 0);
     }
 
+    // Fault guarded: the walk's outline was drawn over the dotted frame of the current cell, the
+    // walk's last, and hid it from a keyboard player.
+    void focusFrameShowsOverTheWalk()
+    {
+        WindowFixture f;
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.click("btnGenerate");
+        TLetterGrid* grid = f.grid();
+        grid->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(grid, LongestWordOnGrid(f).left(3));
+        QCOMPARE(grid->walk().size(), 3);
+        const QPoint last = grid->walk().back();
+        QCOMPARE(QPoint(grid->currentColumn(), grid->currentRow()), last);
+        QVERIFY(grid->hasFocus());
+        const QImage focused = Painted(grid);
+        f.child<QLineEdit>("txtWord")->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = Painted(grid);
+
+        const QRect r = grid->cellRect(last.x(), last.y());
+        int black = 0;
+        int white = 0;
+        for (int y = 0; y < focused.height(); ++y) {
+            for (int x = 0; x < focused.width(); ++x) {
+                const bool ring = r.contains(x, y) && !r.adjusted(1, 1, -1, -1).contains(x, y);
+                if (!ring) {
+                    if (focused.pixel(x, y) != unfocused.pixel(x, y))
+                        QFAIL(qPrintable(QStringLiteral("pixel %1,%2 changed off the frame").arg(x).arg(y)));
+                    continue;
+                }
+                black += focused.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+                white += focused.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+            }
+        }
+        // Every pixel of the ring's 96, black and white in turn.
+        QCOMPARE(black + white, 96);
+        QVERIFY2(black >= 44 && black <= 52, qPrintable(QString::number(black)));
+    }
+
     // Drawn as the review draws a path: the same pixels, every letter as it was, the red block kept.
     void walkLooksLikeTheReviewsPath()
     {
