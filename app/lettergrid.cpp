@@ -77,6 +77,14 @@ void TLetterGrid::setPath(const QList<QPoint>& cells)
     update();
 }
 
+void TLetterGrid::setWalk(const QList<QPoint>& cells)
+{
+    if (cells == walk_)
+        return;
+    walk_ = cells;
+    update();
+}
+
 QRect TLetterGrid::cellRect(int column, int row) const
 {
     return QRect(column * kPitch, row * kPitch, kCellPixels, kCellPixels);
@@ -120,17 +128,22 @@ void TLetterGrid::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), kLineColour);
     paintCells(painter);
+    // A path asked for (the review's) in place of the word's walk.
+    const QList<QPoint>& path = path_.isEmpty() ? walk_ : path_;
+    if (!path.isEmpty())
+        paintPath(painter, path);
+    // Last, so a walk's outline never hides it.
     if (hasFocus())
-        paintFocusFrame(painter);
-    if (!path_.isEmpty())
-        paintPath(painter);
+        paintFocusFrame(painter, path.contains(QPoint(currentColumn_, currentRow_)));
 }
 
-// Each cell as its owner paints it, clipped to the cell.
-void TLetterGrid::paintCells(QPainter& painter)
+// Each cell as its owner paints it, clipped to the cell; with @p only, just the cells it marks.
+void TLetterGrid::paintCells(QPainter& painter, const QList<bool>* only)
 {
     for (int column = 0; column < kCells; ++column) {
         for (int row = 0; row < kCells; ++row) {
+            if (only && !(*only)[column * kCells + row])
+                continue;
             const QRect r = cellRect(column, row);
             painter.save();
             painter.setClipRect(r);
@@ -142,17 +155,22 @@ void TLetterGrid::paintCells(QPainter& painter)
 
 // A dotted ring of alternate pixels on the current cell's edge, as a focused item view
 // shows its current item. Drawn here rather than by the style: Fusion's focus frame
-// tints the whole cell, and the cell's colours must stay as its owner painted them.
-void TLetterGrid::paintFocusFrame(QPainter& painter) const
+// tints the whole cell, and the cell's colours must stay as its owner painted them. On a cell
+// of a walk, whose dark outline it lies on, the dots alternate with white ones.
+void TLetterGrid::paintFocusFrame(QPainter& painter, bool onPath) const
 {
     const QRect r = cellRect(currentColumn_, currentRow_);
+    const QRect edges[] = {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
+                           QRect(r.left(), r.top() + 1, 1, r.height() - 2),
+                           QRect(r.right(), r.top() + 1, 1, r.height() - 2)};
     painter.save();
     painter.setBrushOrigin(r.topLeft());
     const QBrush dots(Qt::black, Qt::Dense4Pattern);
-    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), dots);
-    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), dots);
-    painter.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), dots);
-    painter.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), dots);
+    for (const QRect& edge : edges) {
+        if (onPath)
+            painter.fillRect(edge, Qt::white);
+        painter.fillRect(edge, dots);
+    }
     painter.restore();
 }
 
@@ -241,8 +259,27 @@ int InkUnder(const QImage& cells, const QRect& area, QRgb background)
 // every letter keeps its pixels: each cell of the walk is outlined, a dark-edged line runs from
 // centre to centre, and each step's number sits in a corner of its own cell, the one its letter
 // leaves freest; a cell visited again shows its later steps in another corner.
-void TLetterGrid::paintPath(QPainter& painter)
+// Only the cells the drawing can reach are painted again and looked at: those round each step, so
+// that a key costs little more than the grid's own painting.
+void TLetterGrid::paintPath(QPainter& painter, const QList<QPoint>& path)
 {
+    QList<bool> reached(kCells * kCells, false);
+    QRect area;
+    const auto reach = [&](QPoint a, QPoint b) {
+        const int left = std::max(std::min(a.x(), b.x()) - 1, 0);
+        const int right = std::min(std::max(a.x(), b.x()) + 1, kCells - 1);
+        const int top = std::max(std::min(a.y(), b.y()) - 1, 0);
+        const int bottom = std::min(std::max(a.y(), b.y()) + 1, kCells - 1);
+        for (int column = left; column <= right; ++column) {
+            for (int row = top; row <= bottom; ++row) {
+                reached[column * kCells + row] = true;
+                area |= cellRect(column, row).adjusted(-kLinePixels, -kLinePixels, kLinePixels, kLinePixels);
+            }
+        }
+    };
+    for (qsizetype i = 0; i < path.size(); ++i)
+        reach(path[i], path[i == 0 ? 0 : i - 1]);
+
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     QImage cells(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -250,12 +287,14 @@ void TLetterGrid::paintPath(QPainter& painter)
     cells.fill(kLineColour);
     {
         QPainter cellPainter(&cells);
-        paintCells(cellPainter);
+        paintCells(cellPainter, &reached);
     }
     QList<QRect> cellRects;
     for (int column = 0; column < kCells; ++column) {
-        for (int row = 0; row < kCells; ++row)
-            cellRects << (DevicePixels(cellRect(column, row), ratio) & cells.rect());
+        for (int row = 0; row < kCells; ++row) {
+            if (reached[column * kCells + row])
+                cellRects << (DevicePixels(cellRect(column, row), ratio) & cells.rect());
+        }
     }
 
     QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -267,11 +306,11 @@ void TLetterGrid::paintPath(QPainter& painter)
         // Half in the line round the cell, half on the cell's own edge.
         overlay.setPen(QPen(kPathInk, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         overlay.setBrush(Qt::NoBrush);
-        for (const QPoint& cell : path_)
+        for (const QPoint& cell : path)
             overlay.drawRect(QRectF(cellRect(cell.x(), cell.y())));
 
         QPolygonF line;
-        for (const QPoint& cell : path_)
+        for (const QPoint& cell : path)
             line << QRectF(cellRect(cell.x(), cell.y())).center();
         overlay.setPen(QPen(kPathInk, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         overlay.drawPolyline(line);
@@ -288,8 +327,8 @@ void TLetterGrid::paintPath(QPainter& painter)
         overlay.setFont(small);
         const QFontMetricsF metrics(small);
         QMap<QPair<int, int>, QStringList> steps;
-        for (qsizetype i = 0; i < path_.size(); ++i)
-            steps[{path_[i].x(), path_[i].y()}] << QString::number(i + 1);
+        for (qsizetype i = 0; i < path.size(); ++i)
+            steps[{path[i].x(), path[i].y()}] << QString::number(i + 1);
         for (auto it = steps.cbegin(); it != steps.cend(); ++it) {
             const QRect r = cellRect(it.key().first, it.key().second);
             const QRect device = DevicePixels(r, ratio);
@@ -322,7 +361,10 @@ void TLetterGrid::paintPath(QPainter& painter)
         }
     }
     ClearOverLetters(layer, cells, cellRects);
+    painter.save();
+    painter.setClipRect(area & rect());  // the layer is clear elsewhere
     painter.drawImage(QPoint(0, 0), layer);
+    painter.restore();
 }
 
 void TLetterGrid::mousePressEvent(QMouseEvent* event)

@@ -45,6 +45,10 @@ public:
     void setPath(const QList<QPoint>& cells);
     [[nodiscard]] const QList<QPoint>& path() const { return path_; }
 
+    /// The walk of the word being built, drawn as a path is while no path is set; empty for none.
+    void setWalk(const QList<QPoint>& cells);
+    [[nodiscard]] const QList<QPoint>& walk() const { return walk_; }
+
     /// Moves the current cell and reports the attempt, as a click would.
     void selectCellAt(int column, int row);
     /// Moves the current cell and reports nothing.
@@ -66,12 +70,13 @@ protected:
 
 private:
     void announceCurrentCell();
-    void paintCells(QPainter& painter);
-    void paintFocusFrame(QPainter& painter) const;
-    void paintPath(QPainter& painter);
+    void paintCells(QPainter& painter, const QList<bool>* only = nullptr);
+    void paintFocusFrame(QPainter& painter, bool onPath) const;
+    void paintPath(QPainter& painter, const QList<QPoint>& path);
 
     QString cells_;
     QList<QPoint> path_;
+    QList<QPoint> walk_;
     QPoint lastPick_{-1, -1};
     int currentColumn_ = 0;
     int currentRow_ = 0;

@@ -555,9 +555,13 @@ void TfrmTarnwick::TellOutcome(const QString& outcome)
     ui->txtWord->setAccessibleDescription(outcome);
 }
 
-// Repaints the grid, whose red block and screen-reader text follow the last pick.
+// Repaints the grid, whose walk, red block and screen-reader text follow the word being built.
 void TfrmTarnwick::ShowLastPick()
 {
+    QList<QPoint> walk;
+    for (const tarnwick::Cell& cell : Game.Path())
+        walk.append(QPoint(cell.column, cell.row));
+    ui->sgLetterGrid->setWalk(walk);
     const tarnwick::Cell last = Game.LastCell();
     ui->sgLetterGrid->setLastPick({last.column, last.row});
 }

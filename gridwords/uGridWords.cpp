@@ -1,10 +1,13 @@
 #include "uGridWords.h"
 
 #include "designfonts.h"
+#include "pathwords.h"
 #include "ui_uGridWords.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -37,10 +40,16 @@ TfrmGridWords::TfrmGridWords(const tarnwick::GridWords& words, QWidget* owner)
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         if (w.found)
             item->setFont(0, bold);
-        if (!shownNow)
-            item->setToolTip(3, QStringLiteral("Not on the letters as they lie now: no path to show"));
+        const QString told = shownNow ? QString::fromStdString(tarnwick::PathInWords(w.word, w.path))
+                                      : QStringLiteral("Not on the letters as they lie now: no path to show");
+        // On every column: a reader may be told of any cell of the row as the current one.
+        for (int column = 0; column < item->columnCount(); ++column) {
+            item->setToolTip(column, told);
+            item->setData(column, Qt::AccessibleDescriptionRole, told);
+        }
         items.append(item);
         paths_.push_back(w.path);
+        pathTexts_.append(told);
     }
     ui->lvWords->addTopLevelItems(items);
     for (const auto& [letters, counts] : byLength) {
@@ -54,6 +63,46 @@ TfrmGridWords::TfrmGridWords(const tarnwick::GridWords& words, QWidget* owner)
     ui->lvWords->setColumnWidth(2, 50);
     ui->lvWords->setColumnWidth(3, 60);
     ui->lvLengths->header()->setSectionResizeMode(QHeaderView::Stretch);
+    ui->lvWords->setFocus();  // the words and their paths first, not the table of lengths
+    ui->lvWords->installEventFilter(this);
+}
+
+bool TfrmGridWords::eventFilter(QObject* watched, QEvent* event)
+{
+    // The list's own focus event follows this one and names the list alone.
+    if (watched == ui->lvWords && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, this, &TfrmGridWords::announceCurrentWord);
+    return QDialog::eventFilter(watched, event);
+}
+
+// Tells a screen reader the current word, with its path, as moving to it would: on opening
+// the window, and on coming back to the list, a reader hears more than "All words".
+void TfrmGridWords::announceCurrentWord()
+{
+    QTreeWidgetItem* current = ui->lvWords->currentItem();
+    if (!QAccessible::isActive() || !current || !ui->lvWords->hasFocus())
+        return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(ui->lvWords);
+    if (!list || !list->tableInterface())
+        return;
+    const int row = ui->lvWords->indexOfTopLevelItem(current);
+    QAccessibleInterface* cell = list->tableInterface()->cellAt(row, ui->lvWords->currentColumn());
+    if (!cell)
+        return;
+    QAccessibleEvent focus(ui->lvWords, QAccessible::Focus);
+    focus.setChild(list->indexOfChild(cell));
+    QAccessible::updateAccessibility(&focus);
+}
+
+// The first word is chosen once the dialog shows, so whoever draws paths is already listening.
+void TfrmGridWords::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (opened_)
+        return;
+    opened_ = true;
+    if (!ui->lvWords->currentItem() && ui->lvWords->topLevelItemCount() > 0)
+        ui->lvWords->setCurrentItem(ui->lvWords->topLevelItem(0));
 }
 
 TfrmGridWords::~TfrmGridWords() = default;
@@ -104,11 +153,14 @@ void TfrmGridWords::placeBeside(const QWidget* owner, const QWidget* keepClear)
 void TfrmGridWords::selectionChanged()
 {
     QList<QPoint> cells;
+    QString told;
     const QList<QTreeWidgetItem*> selected = ui->lvWords->selectedItems();
     if (!selected.isEmpty()) {
         const int index = ui->lvWords->indexOfTopLevelItem(selected.front());
         for (const tarnwick::Cell& c : paths_[std::size_t(index)])
             cells.append(QPoint(c.column, c.row));
+        told = selected.front()->text(0) + QStringLiteral(": ") + pathTexts_[index];
     }
+    ui->lblPath->setText(told);
     emit pathShown(cells);
 }

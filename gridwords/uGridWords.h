@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QStringList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -17,7 +18,9 @@ class TfrmGridWords;
 
 /// After a game: every word its grids held (see Solver::SolveGame), the ones the
 /// player found marked, those only an earlier layout held marked "earlier".
-/// Selecting a word asks, through pathShown, for its walk on the grid now shown.
+/// Selecting a word asks, through pathShown, for its walk on the grid now shown,
+/// and tells the walk in words under the list, in its tooltip and as its
+/// accessible description. It opens on the first word, with the list focused.
 class TfrmGridWords : public QDialog {
     Q_OBJECT
 
@@ -43,9 +46,16 @@ signals:
     /// Cells as (column, row); empty when no word is selected.
     void pathShown(const QList<QPoint>& cells);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void selectionChanged();
+    void announceCurrentWord();
 
     std::unique_ptr<Ui::TfrmGridWords> ui;
     std::vector<std::vector<tarnwick::Cell>> paths_;
+    QStringList pathTexts_;
+    bool opened_ = false;
 };

@@ -679,6 +679,7 @@ private slots:
         f.grid()->selectCellAt(pick.x(), pick.y());
         f.grid()->selectCellAt(current.x(), current.y());  // a refused pick still moves the current cell
         QCOMPARE(QPoint(f.grid()->currentColumn(), f.grid()->currentRow()), current);
+        f.grid()->setWalk({});  // the frame alone; over a walk, see test_walk
 
         const QImage unfocused = f.grid()->grab().toImage();
         f.grid()->setFocus(Qt::TabFocusReason);

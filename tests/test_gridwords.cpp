@@ -2,6 +2,7 @@
 #include "testsupport.h"
 #include "uGridWords.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -91,6 +92,114 @@ private slots:
         QCOMPARE(shown.size(), 3);
         list->clearSelection();
         QVERIFY(shown.isEmpty());
+    }
+
+    // Each word's path in words: under the list, as its tooltip, and as what a screen reader is told of it.
+    void pathToldInWords()
+    {
+        GridWords words;
+        words.words = {{"HOUSE", 100, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, false},
+                       {"ACT", 30, {{1, 1}, {0, 1}, {0, 2}}, false},
+                       {"EYE", 30, {{4, 6}, {5, 7}, {4, 6}}, true},
+                       {"DOG", 30, {}, true}};
+        TfrmGridWords dialog(words, nullptr);
+        auto* list = dialog.findChild<QTreeWidget*>("lvWords");
+        auto* below = dialog.findChild<QLabel*>("lblPath");
+        QVERIFY(below);
+        const QStringList told{QStringLiteral("H column 1, row 1, then O right, then U right, then S right, then E right"),
+                               QStringLiteral("A column 2, row 2, then C left, then T down"),
+                               QStringLiteral("E column 5, row 7, then Y down right, then E up left, back to letter 1"),
+                               QStringLiteral("Not on the letters as they lie now: no path to show")};
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = list->topLevelItem(i);
+            for (int column = 0; column < list->columnCount(); ++column) {
+                QCOMPARE(item->toolTip(column), told[i]);
+                QCOMPARE(item->data(column, Qt::AccessibleDescriptionRole).toString(), told[i]);
+            }
+        }
+        QCOMPARE(below->text(), QString());  // nothing chosen yet
+        list->setCurrentItem(list->topLevelItem(2));
+        QCOMPARE(below->text(), QStringLiteral("EYE: ") + told[2]);
+        list->setCurrentItem(list->topLevelItem(3));
+        QCOMPARE(below->text(), QStringLiteral("DOG: ") + told[3]);
+        list->clearSelection();
+        QCOMPARE(below->text(), QString());
+
+        // What assistive technology reads of the row's cells, the one current first.
+        list->setCurrentItem(list->topLevelItem(1));
+        QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(tree && tree->tableInterface());
+        for (int column = 0; column < list->columnCount(); ++column) {
+            QAccessibleInterface* cell = tree->tableInterface()->cellAt(1, column);
+            QVERIFY(cell);
+            QCOMPARE(cell->text(QAccessible::Description), told[1]);
+        }
+        QAccessibleInterface* current = tree->focusChild();
+        QVERIFY(current);
+        QCOMPARE(current->text(QAccessible::Name), QStringLiteral("ACT"));
+        QCOMPARE(current->text(QAccessible::Description), told[1]);
+    }
+
+    // Fault guarded: F3 opened with the focus on the lengths table, so Down moved through the
+    // lengths and no path showed until Tab reached the word list.
+    void reviewOpensOnTheWordList()
+    {
+        WindowFixture f;
+        f.click("btnGenerate");
+        f.stopAndRecord(QStringLiteral("Ann"));
+
+        QString focused;
+        QStringList selectedAtOpen;
+        QString firstWord;
+        QString pathAtOpen;
+        QString belowAtOpen;
+        QString toldAtOpen;
+        QString firstTold;
+        QString pathAfterDown;
+        QString belowAfterDown;
+        QString secondWord;
+        QString toldAfterDown;
+        QString secondTold;
+        const auto spelled = [&f] {
+            QString s;
+            for (QPoint cell : f.grid()->path())
+                s += f.letter(cell);
+            return s;
+        };
+        WhenModal([&](QWidget* dialog) {
+            focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+            auto* list = dialog->findChild<QTreeWidget*>("lvWords");
+            firstWord = list->topLevelItem(0)->text(0);
+            for (QTreeWidgetItem* item : list->selectedItems())
+                selectedAtOpen << item->text(0);
+            pathAtOpen = spelled();
+            belowAtOpen = dialog->findChild<QLabel*>("lblPath")->text();
+            QAccessibleInterface* atOpen = QAccessible::queryAccessibleInterface(list)->focusChild();
+            toldAtOpen = atOpen ? atOpen->text(QAccessible::Name) + u'|' + atOpen->text(QAccessible::Description)
+                                : QString();
+            firstTold = list->topLevelItem(0)->toolTip(0);
+            QTest::keyClick(list, Qt::Key_Down);
+            secondWord = list->topLevelItem(1)->text(0);
+            secondTold = list->topLevelItem(1)->toolTip(0);
+            pathAfterDown = spelled();
+            belowAfterDown = dialog->findChild<QLabel*>("lblPath")->text();
+            QAccessibleInterface* current = QAccessible::queryAccessibleInterface(list)->focusChild();
+            toldAfterDown = current ? current->text(QAccessible::Description) : QString();
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QTest::keyClick(f.window.get(), Qt::Key_F3);
+        QCOMPARE(focused, QStringLiteral("lvWords"));
+        QVERIFY(!firstWord.isEmpty());
+        QCOMPARE(selectedAtOpen, QStringList{firstWord});
+        QCOMPARE(pathAtOpen, firstWord);
+        QCOMPARE(belowAtOpen, firstWord + QStringLiteral(": ") + firstTold);
+        QCOMPARE(toldAtOpen, firstWord + u'|' + firstTold);
+        QCOMPARE(pathAfterDown, secondWord);
+        QCOMPARE(belowAfterDown, secondWord + QStringLiteral(": ") + secondTold);
+        QCOMPARE(toldAfterDown, secondTold);
+        QVERIFY(f.grid()->path().isEmpty());
     }
 
     // The entry must never be there while a game can still be played: it would give the words away.
