@@ -122,15 +122,18 @@ QWidget* KeyTarget()
     return QApplication::focusWidget();
 }
 
+// A key with nowhere to go (no window active) is lost, as it would be.
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QTest::keyClick(KeyTarget(), key, modifiers);
+    if (QWidget* target = KeyTarget())
+        QTest::keyClick(target, key, modifiers);
 }
 
 void Keys(const QString& text)
 {
     for (const QChar c : text)
-        QTest::keyClick(KeyTarget(), c.toLatin1());
+        if (QWidget* target = KeyTarget())
+            QTest::keyClick(target, c.toLatin1());
 }
 
 // Every rows' name in the high-score file.
