@@ -247,7 +247,7 @@ def second_game(window, words):
     subprocess.run(["xdotool", "key", "--delay", "0", "alt+g", "e"], check=True)
     pump(0.5)
     box = find(window, "text", "Word")
-    typed = box.get_text(0, -1) if box else "?"
+    typed = Atspi.Text.get_text(box, 0, -1) if box else "?"
     print("keys: alt+g e (no pause); the word box then holds:", repr(typed))
     table = find(window, "table")
     cells = children(table)
@@ -265,8 +265,10 @@ def second_game(window, words):
     accepted = [c.get_name() for c in children(listbox)]
     score = score_of(window)
     print("words accepted (list box over AT-SPI):", ", ".join(accepted), "|", score)
-    print(f"results told: {results} submissions, {len(descriptions)} description changes of the word box"
-          f" ({', '.join(repr(d) for d in descriptions)})")
+    told = [d for d in descriptions if d]
+    print(f"results told: {results} submissions, {len(told)} description changes of the word box with an outcome"
+          f" ({', '.join(repr(d) for d in told)}); {len(descriptions) - len(told)} more emptied it as the"
+          " status line cleared")
 
     # The clock runs down; from 0:03 letters and an Enter now and then are typed on through its end.
     while True:
@@ -275,18 +277,20 @@ def second_game(window, words):
         if timer is not None and timer.get_name() in ("0:03", "0:02", "0:01", "0:00"):
             break
         pump(0.2)
-    print(f"keys from {timer.get_name()}: letters and Return, 80 ms apart, on through the end of the clock")
-    sent, after = [], 0
-    while after < 8:
-        k = "Return" if len(sent) % 5 == 4 else "abcdeghilnorst"[len(sent) % 14]
-        if k == "Return":
-            timeline.append((time.monotonic(), "key Return sent"))
-        subprocess.run(["xdotool", "key", k], check=True)
-        sent.append(k)
-        if prompt_open():
-            after += 1
-        pump(0.08)
-    print("keys sent:", " ".join(sent), f"({after} after the prompt showed)")
+    # One xdotool types them all, 80 ms apart, so the pace is the typist's, not this script's.
+    burst = "rtaba\nsorte\nlines\nratio\ndents\nbeast\norbit\nhints\nstore\nmints\n"
+    print(f"keys from {timer.get_name()}: {burst!r} typed 80 ms apart, on through the end of the clock")
+    timeline.append((time.monotonic(), "typing began"))
+    typing = subprocess.Popen(["xdotool", "type", "--delay", "80", burst])
+    seen = None
+    while typing.poll() is None:
+        if seen is None and prompt_open():
+            seen = time.monotonic()
+            timeline.append((seen, "the name prompt is on the screen (xdotool)"))
+        pump(0.05)
+    timeline.append((time.monotonic(), "typing ended"))
+    if seen is None:
+        print("the prompt did not show while the keys were typed")
     pump(1.5)
     print("keys: Return (after a still moment: the name the prompt shows)")
     key("Return")

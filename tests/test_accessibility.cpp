@@ -2,6 +2,7 @@
 #include "uAbout.h"
 #include "uGridWords.h"
 #include "uHighscore.h"
+#include "uKeys.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -405,7 +406,7 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         for (const char* window : {"main window", "main window, playing", "about", "high scores", "high scores, entry",
-                                   "words on the grid", "name prompt"})
+                                   "words on the grid", "name prompt", "keys"})
             QTest::newRow(window) << QString::fromLatin1(window);
     }
 
@@ -427,6 +428,8 @@ private slots:
             if (window.endsWith(u"entry"))
                 dialog->AddEntry("30", "Ann", "CAT");
             own = std::move(dialog);
+        } else if (window == u"keys") {
+            own = std::make_unique<TfrmKeys>(f.window.get());
         } else if (window == u"words on the grid") {
             tarnwick::GridWords words;
             words.words = {{"CAT", 30, {{0, 0}, {0, 1}, {0, 2}}, true}};
