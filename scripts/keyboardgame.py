@@ -278,10 +278,11 @@ def second_game(window, words):
             break
         pump(0.2)
     # One xdotool types them all, 80 ms apart, so the pace is the typist's, not this script's.
-    burst = "rtaba\nsorte\nlines\nratio\ndents\nbeast\norbit\nhints\nstore\nmints\n"
-    print(f"keys from {timer.get_name()}: {burst!r} typed 80 ms apart, on through the end of the clock")
+    burst = "rtaba\nsorte\nlines\nratio\ndents\nbeast\norbit\nhints\nstore\nmints\n" * 2
+    print(f"keys from {timer.get_name()}: {burst!r} typed about 80 ms apart, on through the end of the clock")
     timeline.append((time.monotonic(), "typing began"))
-    typing = subprocess.Popen(["xdotool", "type", "--delay", "80", burst])
+    # xdotool waits half its delay after a key's press and half after its release.
+    typing = subprocess.Popen(["xdotool", "type", "--delay", "160", burst])
     seen = None
     while typing.poll() is None:
         if seen is None and prompt_open():
