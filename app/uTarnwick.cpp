@@ -10,9 +10,11 @@
 #include "store.h"
 #include "statisticsloader.h"
 #include "speakersloader.h"
+#include "typingguard.h"
 #include "uAbout.h"
 #include "uGridWords.h"
 #include "uHighscore.h"
+#include "uKeys.h"
 #include "ui_uTarnwick.h"
 #include "wordlistcount.h"
 
@@ -27,6 +29,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPainter>
@@ -103,6 +106,24 @@ public:
     }
 };
 
+// What a screen reader must hear wherever the focus is: Orca speaks an object with the
+// notification role, by its name, each time it is shown, and a change of any other
+// unfocused object not at all (Qt 6.4 has no announcement event and no live region).
+class AnnouncementAccessible final : public QAccessibleWidget {
+public:
+    explicit AnnouncementAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::Notification)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 // A plain widget window is a "filler" to AT-SPI; a screen reader looks for a frame.
 QAccessibleInterface* MainWindowAccessible(const QString& className, QObject* object)
 {
@@ -110,9 +131,12 @@ QAccessibleInterface* MainWindowAccessible(const QString& className, QObject* ob
         return nullptr;
     if (className == u"TfrmTarnwick")
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-    if (className == u"QLabel" && object->objectName() == u"lblStatus" && object->parent()
-        && object->parent()->inherits("TfrmTarnwick"))
-        return new StatusLineAccessible(static_cast<QLabel*>(object));
+    if (className == u"QLabel" && object->parent() && object->parent()->inherits("TfrmTarnwick")) {
+        if (object->objectName() == u"lblStatus")
+            return new StatusLineAccessible(static_cast<QLabel*>(object));
+        if (object->objectName() == u"lblAnnouncement")
+            return new AnnouncementAccessible(static_cast<QLabel*>(object));
+    }
     return nullptr;
 }
 
@@ -141,6 +165,8 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     , actStatistics(new QAction(QStringLiteral("Statistics\u2026"), this))
     , actTodaysGrid(new QAction(QStringLiteral("Today's Grid"), this))
     , actCopyResult(new QAction(QStringLiteral("Copy Result"), this))
+    , actKeys(new QAction(QStringLiteral("Keys\u2026"), this))
+    , actShowMenu(new QAction(this))
     , services_(services)
 {
     static const bool accessibleAsWindow = (QAccessible::installFactory(MainWindowAccessible), true);
@@ -183,9 +209,24 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     actTodaysGrid->setToolTip(QStringLiteral("A game on the grid every player gets today (Ctrl+D)"));
     addAction(actTodaysGrid);
     actCopyResult->setObjectName(QStringLiteral("actCopyResult"));
-    actCopyResult->setToolTip(QStringLiteral("Copy a line with your last game on today's grid, to share"));
+    actCopyResult->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    actCopyResult->setToolTip(
+        QStringLiteral("Copy a line with your last game on today's grid, to share (Ctrl+Shift+C)"));
     actCopyResult->setEnabled(false);
     addAction(actCopyResult);
+    actKeys->setObjectName(QStringLiteral("actKeys"));
+    actKeys->setShortcut(Qt::Key_F1);
+    actKeys->setToolTip(QStringLiteral("Every key and mouse action of the game (F1)"));
+    addAction(actKeys);
+    // The menu of the grid and the word list, wherever the focus is.
+    actShowMenu->setObjectName(QStringLiteral("actShowMenu"));
+    actShowMenu->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+    addAction(actShowMenu);
+    lblAnnouncement = new QLabel(this);
+    lblAnnouncement->setObjectName(QStringLiteral("lblAnnouncement"));
+    lblAnnouncement->setTextFormat(Qt::PlainText);
+    lblAnnouncement->setGeometry(0, 0, 0, 0);  // for the ear alone
+    lblAnnouncement->hide();
     history_ = std::make_unique<history::HistoryRecorder>(services_.history);
     // Games a quit, a signal or a crash left waiting go in soon after the start, not at its cost.
     QTimer::singleShot(kWaitingGamesDelayMs, this, [this] {
@@ -220,6 +261,8 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     connect(actStatistics, &QAction::triggered, this, &TfrmTarnwick::ShowStatistics);
     connect(actTodaysGrid, &QAction::triggered, this, &TfrmTarnwick::actTodaysGridClick);
     connect(actCopyResult, &QAction::triggered, this, &TfrmTarnwick::actCopyResultClick);
+    connect(actKeys, &QAction::triggered, this, &TfrmTarnwick::actKeysClick);
+    connect(actShowMenu, &QAction::triggered, this, &TfrmTarnwick::actShowMenuClick);
     connect(ui->chkTimed, &QCheckBox::toggled, this, [this](bool timed) {
         if (!timed)
             history_->ClockStood();
@@ -227,6 +270,8 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     connect(ui->chkSound, &QCheckBox::toggled, this, [this](bool on) { services_.sounds->setWanted(on); });
     ui->txtWord->installEventFilter(this);
     ui->sgLetterGrid->installEventFilter(this);
+    for (QPushButton* button : {ui->Button1, ui->btnGenerate, ui->btnShuffle, ui->Button3, ui->Button2})
+        button->installEventFilter(this);
     ui->txtWord->setFocus();
     KeepIndicatorVisible(ui->chkSound);
     KeepIndicatorVisible(ui->chkTimed);
@@ -312,17 +357,47 @@ void TfrmTarnwick::contextMenuEvent(QContextMenuEvent* event)
         QWidget::contextMenuEvent(event);
         return;
     }
+    ShowGameMenu(event->globalPos());
+}
+
+void TfrmTarnwick::ShowGameMenu(const QPoint& globalPos)
+{
     QMenu menu(this);
+    menu.setObjectName(QStringLiteral("mnuGame"));
     menu.setToolTipsVisible(true);
     menu.addAction(actGridWords);
     menu.addAction(actStatistics);
     menu.addAction(actTodaysGrid);
     menu.addAction(actCopyResult);
-    menu.exec(event->globalPos());
+    menu.addSeparator();
+    menu.addAction(actKeys);
+    menu.exec(globalPos);
+}
+
+// By the keyboard, the menu opens at the list's current word or the grid's current cell.
+void TfrmTarnwick::actShowMenuClick()
+{
+    QListWidget* list = ui->ListBox1;
+    if (list->hasFocus() && list->currentItem()) {
+        const QRect item = list->visualItemRect(list->currentItem());
+        ShowGameMenu(list->viewport()->mapToGlobal(item.center()));
+        return;
+    }
+    TLetterGrid* grid = ui->sgLetterGrid;
+    const QRect cell = grid->cellRect(grid->currentColumn(), grid->currentRow());
+    ShowGameMenu(grid->mapToGlobal(cell.center()));
 }
 
 bool TfrmTarnwick::eventFilter(QObject* watched, QEvent* event)
 {
+    // A button's Alt key would click it a tenth of a second later, as it shows the press:
+    // letters typed in that moment went to a game not yet started. It clicks at once.
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        if (auto* button = qobject_cast<QPushButton*>(watched)) {
+            button->click();
+            return true;
+        }
+    }
     // Only the keys the handlers take are swallowed. Any other key, Tab above all, must go on
     // untouched: marked ignored, Tab would travel on to the window and move the focus twice.
     if (event->type() == QEvent::KeyPress) {
@@ -397,6 +472,10 @@ void TfrmTarnwick::SeedRandom()
 // The rest of a Generate: the new game shown, the clock on. @p day: the day whose grid it is, or null.
 void TfrmTarnwick::StartedGame(const QDate& day)
 {
+    // A word left from before lies on no walk of this grid; typing goes on where it works.
+    ui->txtWord->clear();
+    if (focusWidget() != ui->sgLetterGrid)
+        ui->txtWord->setFocus();
     ui->sgLetterGrid->setEnabled(true);
     ui->sgLetterGrid->setCells(QString::fromStdString(Game.Cells()));
     ShowLastPick();
@@ -467,7 +546,7 @@ bool TfrmTarnwick::sgLetterGridKeyPress(QKeyEvent* event)
     return TraceKey(event);
 }
 
-// The word box keeps whatever a Generate left in it, as picks append to it; its end is the traced word.
+// The word box holds the traced word: a new game empties it.
 bool TfrmTarnwick::TraceKey(QKeyEvent* event)
 {
     // The grid is enabled only while a game runs; with Ctrl, Alt or Meta a key is a command.
@@ -549,10 +628,25 @@ void TfrmTarnwick::SubmitWord()
 // A screen reader speaks a change of the focused control's description but not a change of
 // any other label, so the status line and the score went unheard: the word box, where the
 // focus stays, carries the outcome of the last submission until the status line clears.
+// Each outcome is one change: the same refusal again is told again, once.
 void TfrmTarnwick::TellOutcome(const QString& outcome)
 {
-    ui->txtWord->setAccessibleDescription(QString());  // the same refusal twice is told twice
-    ui->txtWord->setAccessibleDescription(outcome);
+    if (ui->txtWord->accessibleDescription() != outcome) {
+        ui->txtWord->setAccessibleDescription(outcome);
+    } else if (!outcome.isEmpty()) {
+        QAccessibleEvent again(ui->txtWord, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&again);
+    }
+}
+
+// Heard wherever the focus is, as a notification shown (see AnnouncementAccessible).
+void TfrmTarnwick::Announce(const std::string& text)
+{
+    if (text.empty())
+        return;
+    lblAnnouncement->hide();
+    lblAnnouncement->setText(QString::fromStdString(text));
+    lblAnnouncement->show();
 }
 
 // Repaints the grid, whose walk, red block and screen-reader text follow the word being built.
@@ -589,13 +683,14 @@ void TfrmTarnwick::tmrCountDownTimer()
     ui->lblTimer->setText(QString::fromStdString(face.text));
     clockRed_ = face.red;
     ShowClockColour();
+    Announce(tarnwick::ClockAnnouncement(Game.SecondsLeft()));
     if (timeUp) {
         ui->sgLetterGrid->setEnabled(false);
         tmrCountDown->stop();
         Game.End();
         UpdateGridWordsAction();
         PlayCue(Cue::Clap);
-        EndGame();
+        EndGame(tarnwick::GameEnd::TimeUp);
     }
 }
 
@@ -623,23 +718,30 @@ void TfrmTarnwick::Button4Click()
     tmrCountDown->stop();
     Game.End();
     PlayCue(Cue::Clap);
-    EndGame();
+    EndGame(tarnwick::GameEnd::Stopped);
     ui->sgLetterGrid->setEnabled(false);
     UpdateGridWordsAction();
 }
 
-void TfrmTarnwick::EndGame()
+// Told first, so a listener knows the game is over, and how it went, before the prompt opens.
+void TfrmTarnwick::EndGame(tarnwick::GameEnd how)
 {
+    const std::string told = tarnwick::EndAnnouncement(how, Game.Score(), Game.FoundWords().size());
+    Announce(told);
     const QDateTime ended = QDateTime::currentDateTimeUtc();
     const auto dialog = std::make_unique<TfrmHighscore>(*services_.highscores, this);
-    const QString name = AskName(ui->txtName->text());
+    const QString name = AskName(ui->txtName->text(), QString::fromStdString(told));
     ui->txtName->setText(name);
     dialog->AddEntry(QString::number(Game.Score()), name, QString::fromStdString(Game.LongestWord()));
     KeepInHistory(name, ended);
-    if (closingOnRequest_)
+    if (closingOnRequest_) {
         dialog->accept();
-    else
+    } else {
+        new TypingGuard(dialog.get());  // an Enter meant for the prompt does not close the table
         dialog->exec();
+    }
+    // Not left on Stop: the next Alt+G, and the typing after it, work from here.
+    ui->txtWord->setFocus();
 }
 
 // After the high-score table has the game: trouble with the history costs no
@@ -694,10 +796,14 @@ const tarnwick::Solver& TfrmTarnwick::GridSolver()
     return *solver_;
 }
 
-QString TfrmTarnwick::AskName(const QString& initial)
+// @p told: how the game ended, also given to a reader with the prompt.
+QString TfrmTarnwick::AskName(const QString& initial, const QString& told)
 {
     QInputDialog prompt(this);
     prompt.setObjectName(QStringLiteral("NamePrompt"));
+    prompt.setAccessibleDescription(told);
+    // Letters and an Enter typed for the last word while the clock ran out are not a name.
+    new TypingGuard(&prompt);
     prompt.setInputMode(QInputDialog::TextInput);
     prompt.setWindowTitle(QStringLiteral("Tarnwick"));
     prompt.setLabelText(QStringLiteral("Enter Name"));
@@ -727,6 +833,11 @@ void TfrmTarnwick::Button3Click()
 void TfrmTarnwick::Button2Click()
 {
     ShowDialogPaused([this] { return std::make_unique<TfrmAbout>(this); });
+}
+
+void TfrmTarnwick::actKeysClick()
+{
+    ShowDialogPaused([this] { return std::make_unique<TfrmKeys>(this); });
 }
 
 void TfrmTarnwick::UpdateGridWordsAction()

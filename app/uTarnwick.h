@@ -16,6 +16,7 @@ class FormStorage;
 class HighscoreStore;
 class QAction;
 class QDialog;
+class QLabel;
 class QPainter;
 class QTimer;
 namespace Ui {
@@ -83,20 +84,24 @@ private:
     void Button2Click();
     void actTodaysGridClick();
     void actCopyResultClick();
+    void actKeysClick();
+    void actShowMenuClick();
 
     void SubmitWord();
-    void EndGame();
+    void EndGame(tarnwick::GameEnd how);
     void SeedRandom();
     void StartedGame(const QDate& day);
     void KeepInHistory(const QString& name, const QDateTime& ended);
     void TellHistory(const QString& report);
     const tarnwick::Solver& GridSolver();
-    QString AskName(const QString& initial);
+    QString AskName(const QString& initial, const QString& told);
     void ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create);
     void PlayCue(Cue cue);
     void ShowScore();
     void ShowClockColour();
     void TellOutcome(const QString& outcome);
+    void Announce(const std::string& text);
+    void ShowGameMenu(const QPoint& globalPos);
     void ShowLastPick();
     void ShowWalk();
     void AppendToWord(const QString& letter);
@@ -115,6 +120,9 @@ private:
     QAction* actStatistics;
     QAction* actTodaysGrid;
     QAction* actCopyResult;
+    QAction* actKeys;
+    QAction* actShowMenu;
+    QLabel* lblAnnouncement;
 
     std::unique_ptr<SoundCues> ownSounds_;
     std::unique_ptr<HighscoreStore> ownHighscores_;

@@ -12,4 +12,23 @@ ClockFace FaceFor(int secondsLeft)
     return face;
 }
 
+std::string ClockAnnouncement(int secondsLeft)
+{
+    if (secondsLeft <= 0)
+        return {};
+    if (secondsLeft % 60 == 0) {
+        const int minutes = secondsLeft / 60;
+        return std::to_string(minutes) + (minutes == 1 ? " minute left" : " minutes left");
+    }
+    if (secondsLeft == 30 || secondsLeft == 10)
+        return std::to_string(secondsLeft) + " seconds left";
+    return {};
+}
+
+std::string EndAnnouncement(GameEnd how, int score, std::size_t words)
+{
+    return std::string(how == GameEnd::TimeUp ? "Time is up." : "Game over.") + " Score: " + std::to_string(score)
+           + ", " + std::to_string(words) + (words == 1 ? " word." : " words.");
+}
+
 }  // namespace tarnwick

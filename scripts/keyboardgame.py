@@ -1,14 +1,18 @@
-"""Plays a Tarnwick game by keyboard alone and prints what a screen reader was told.
+"""Plays two Tarnwick games in a row by keyboard alone and prints what a screen reader was told.
 
-Run by scripts/keyboardgame, which starts the game under Xvfb on an accessibility
-bus; needs Debian's python3-gi and gir1.2-atspi-2.0 (run it with /usr/bin/python3).
-The grid is read as a reader reads it (AT-SPI); every key goes to the window
-through xdotool: Alt+G, words typed in the word box and on the grid, Backspace,
-Escape, Ctrl+arrows and Space, Enter, Stop and the name prompt.
+Run by scripts/keyboardgame, which starts the game under Xvfb with a window manager on
+an accessibility bus; needs Debian's python3-gi and gir1.2-atspi-2.0 (run it with
+/usr/bin/python3). The grid is read as a reader reads it (AT-SPI); every key goes to
+the window through xdotool. The first game: Alt+G, words typed in the word box and on
+the grid, Backspace, Escape, Ctrl+arrows and Space, Enter, Stop and the name prompt.
+The second, at once: Alt+G with a letter right behind it, words, then letters and
+Enter typed on while the clock runs out; the prompt and the table are answered after
+a still moment. The clock's and the end's notifications are logged as they come.
 """
 
 import subprocess
 import sys
+import time
 from collections import Counter
 
 import gi
@@ -40,6 +44,8 @@ def trace(letters, word):
 
 
 events = []
+timeline = []  # (seconds, line): notifications, dialogs taking the focus, Enter pressed
+descriptions = []  # the word box's description changes
 
 
 def record(event):
@@ -55,6 +61,20 @@ def describe_event(event):
     name = src.get_name()
     kind = event.type
     extra = ""
+    if kind.startswith("object:state-changed:showing"):
+        if role == "notification" and event.detail1 == 1:
+            timeline.append((time.monotonic(), f"{kind:36} notification \"{name}\""))
+        return
+    if "description" in kind and role == "text" and name == "Word":
+        descriptions.append(src.get_description())
+    if kind.startswith("object:state-changed:focused") and event.detail1 == 1:
+        window = src
+        while window is not None and window.get_role_name() not in ("dialog", "frame", "window"):
+            window = window.get_parent()
+        if window is not None and window.get_role_name() == "dialog":
+            timeline.append((time.monotonic(), f"{kind:36} {role} \"{name}\" in dialog \"{window.get_name()}\""
+                                               + (f", description \"{window.get_description()}\""
+                                                  if window.get_description() else "")))
     if kind.startswith("object:text-changed"):
         extra = f" \"{event.any_data}\""
     elif "description" in kind:
@@ -93,7 +113,7 @@ def main():
     listener = Atspi.EventListener.new(record)
     for kind in ("object:text-changed:insert", "object:text-changed:delete",
                  "object:property-change:accessible-description", "object:property-change:accessible-name",
-                 "object:state-changed:focused"):
+                 "object:state-changed:focused", "object:state-changed:showing"):
         listener.register(kind)
     subprocess.run(["xdotool", "search", "--name", "words in dictionary", "windowfocus", "--sync"], check=True)
     pump(0.5)
@@ -166,14 +186,18 @@ def main():
     print("score label:", [l.get_name() for l in labels(window) if (l.get_name() or "").startswith("Score")])
 
     # Stop is the control before the word box; the name prompt; Enter closes the table.
+    # Each dialog takes keys once the keyboard has been still for half a second since it showed.
+    first_game = (accepted, score_of(window))
+    timeline.clear()
     key("shift+Tab", "space")
     pump(1.0)
     key("ctrl+a")
     type_text(name)
     key("Return")
-    pump(1.0)
+    pump(1.5)
     key("Return")
     pump(1.0)
+    first_end = list(timeline)
 
     print()
     print("== What a reader was told while a word was typed and submitted (" + first + ")")
@@ -187,7 +211,98 @@ def main():
     print(f"== ... and on the grid: Ctrl+arrows to {third[0]}, Space, then {third[1:]} typed")
     for line in heard_grid:
         print("   ", line)
+    print()
+    print(f"== Game 1 ended by Stop: words {', '.join(first_game[0])}; {first_game[1]}")
+    print("== What the bus carried at its end")
+    show_timeline(first_end)
+
+    second_game(window, words)
     listener.deregister("object:state-changed:focused")
+
+
+def score_of(window):
+    return next((l.get_name() for l in labels(window) if (l.get_name() or "").startswith("Score")), "?")
+
+
+def label_named(window, prefix):
+    return next((l for l in labels(window) if (l.get_name() or "").startswith(prefix)), None)
+
+
+def show_timeline(lines):
+    for at, line in lines:
+        print(f"    {at - lines[0][0]:7.2f} s  {line}" if lines else "")
+
+
+def prompt_open():
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tarnwick$"],
+                          capture_output=True).returncode == 0
+
+
+def second_game(window, words):
+    """At once after the first: Alt+G with a letter behind it, words, then typing on as the clock runs out."""
+    print()
+    print("== Game 2, right after the table closed: Alt+G and an E typed in the same breath")
+    timeline.clear()
+    descriptions.clear()
+    subprocess.run(["xdotool", "key", "--delay", "0", "alt+g", "e"], check=True)
+    pump(0.5)
+    box = find(window, "text", "Word")
+    typed = Atspi.Text.get_text(box, 0, -1) if box else "?"
+    print("keys: alt+g e (no pause); the word box then holds:", repr(typed))
+    table = find(window, "table")
+    cells = children(table)
+    letters = {(i % GRID, i // GRID): cells[i].get_name() for i in range(GRID * GRID)}
+    key("Escape")
+    have = Counter(letters.values())
+    found = sorted((w for w in words if not Counter(w) - have and trace(letters, w)), key=lambda w: (-len(w), w))
+    # Four words, then the same refusal twice (too short): each result should be one change.
+    results = 0
+    for word in found[:4] + [found[4][:2], found[4][:2]]:
+        type_text(word.lower())
+        key("Return")
+        results += 1
+    listbox = find(window, "list", "Found words")
+    accepted = [c.get_name() for c in children(listbox)]
+    score = score_of(window)
+    print("words accepted (list box over AT-SPI):", ", ".join(accepted), "|", score)
+    told = [d for d in descriptions if d]
+    print(f"results told: {results} submissions, {len(told)} description changes of the word box with an outcome"
+          f" ({', '.join(repr(d) for d in told)}); {len(descriptions) - len(told)} more emptied it as the"
+          " status line cleared")
+
+    # The clock runs down; from 0:03 letters and an Enter now and then are typed on through its end.
+    while True:
+        timer = next((l for l in labels(window) if ":" in (l.get_name() or "")
+                      and (l.get_name() or "")[0].isdigit()), None)
+        if timer is not None and timer.get_name() in ("0:03", "0:02", "0:01", "0:00"):
+            break
+        pump(0.2)
+    # One xdotool types them all, 80 ms apart, so the pace is the typist's, not this script's.
+    burst = "rtaba\nsorte\nlines\nratio\ndents\nbeast\norbit\nhints\nstore\nmints\n" * 2
+    print(f"keys from {timer.get_name()}: {burst!r} typed about 80 ms apart, on through the end of the clock")
+    timeline.append((time.monotonic(), "typing began"))
+    # xdotool waits half its delay after a key's press and half after its release.
+    typing = subprocess.Popen(["xdotool", "type", "--delay", "160", burst])
+    seen = None
+    while typing.poll() is None:
+        if seen is None and prompt_open():
+            seen = time.monotonic()
+            timeline.append((seen, "the name prompt is on the screen (xdotool)"))
+        pump(0.05)
+    timeline.append((time.monotonic(), "typing ended"))
+    if seen is None:
+        print("the prompt did not show while the keys were typed")
+    pump(1.5)
+    print("keys: Return (after a still moment: the name the prompt shows)")
+    key("Return")
+    pump(1.5)
+    print("keys: Return (the table)")
+    key("Return")
+    pump(1.0)
+    print()
+    print(f"== Game 2 ended by the clock: words {', '.join(accepted)}; {score}")
+    print("== What the bus carried for the clock and the end")
+    show_timeline([(at, line) for at, line in timeline])
 
 
 def labels(node):

@@ -2,6 +2,7 @@
 #include "uAbout.h"
 #include "uGridWords.h"
 #include "uHighscore.h"
+#include "uKeys.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -405,7 +406,7 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         for (const char* window : {"main window", "main window, playing", "about", "high scores", "high scores, entry",
-                                   "words on the grid", "name prompt"})
+                                   "words on the grid", "name prompt", "keys"})
             QTest::newRow(window) << QString::fromLatin1(window);
     }
 
@@ -427,6 +428,8 @@ private slots:
             if (window.endsWith(u"entry"))
                 dialog->AddEntry("30", "Ann", "CAT");
             own = std::move(dialog);
+        } else if (window == u"keys") {
+            own = std::make_unique<TfrmKeys>(f.window.get());
         } else if (window == u"words on the grid") {
             tarnwick::GridWords words;
             words.words = {{"CAT", 30, {{0, 0}, {0, 1}, {0, 2}}, true}};
@@ -509,6 +512,68 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!clearing->isActive(), 10000);
         QCOMPARE(box->accessibleDescription(), QString());
         QCOMPARE(status->text(QAccessible::Name), QString());
+    }
+
+    void clockAndEndAreHeard_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QStringList>("heard");  // patterns, in order; "<prompt>": the name prompt opens
+        const QStringList marks = {"4 minutes left", "3 minutes left", "2 minutes left", "1 minute left",
+                                   "30 seconds left", "10 seconds left"};
+        QTest::newRow("the clock runs out") << "clock"
+                                            << marks + QStringList{"Time is up\\. Score: 0, 0 words\\.", "<prompt>"};
+        QTest::newRow("Stop") << "stop" << QStringList{"Game over\\. Score: 30, 1 word\\.", "<prompt>"};
+    }
+
+    // Fault guarded: the clock changed every second without a word to a reader, and the end of a
+    // game was heard only as a dialog "Tarnwick" with a field "Enter Name".
+    void clockAndEndAreHeard()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QStringList, heard);
+        WindowFixture f;
+        f.click("btnGenerate");
+        auto* announcement = f.child<QLabel>("lblAnnouncement");
+        QVERIFY(announcement);
+        struct Shown : QObject {
+            QStringList* told;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Show) {
+                    // What a reader is given: a notification shown, by its name.
+                    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(watched);
+                    *told << (iface->role() == QAccessible::Notification ? iface->text(QAccessible::Name)
+                                                                          : QStringLiteral("<not a notification>"));
+                }
+                return false;
+            }
+        } shown;
+        QStringList told;
+        shown.told = &told;
+        announcement->installEventFilter(&shown);
+        QString promptDescription;
+        WhenModal([&](QWidget* prompt) {
+            told << QStringLiteral("<prompt>");
+            promptDescription = prompt->accessibleDescription();
+            WhenModal([](QWidget* table) { qobject_cast<QDialog*>(table)->accept(); });
+            qobject_cast<QDialog*>(prompt)->reject();
+        }, 30000);
+        if (ending == u"clock") {
+            f.child<QTimer>("tmrCountDown")->setInterval(1);  // five minutes in a moment
+        } else {
+            for (QPoint c : f.findWordPath().mid(0, 3))
+                f.clickCell(c);
+            f.click("Button1");
+            f.click("Button4");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(told.contains(QStringLiteral("<prompt>")), 30000);
+        QCOMPARE(told.size(), heard.size());
+        for (qsizetype i = 0; i < heard.size(); ++i) {
+            const QRegularExpression expected(QRegularExpression::anchoredPattern(heard[i]));
+            QVERIFY2(expected.match(told[i]).hasMatch(), qPrintable(told[i]));
+        }
+        QCOMPARE(promptDescription, told[told.size() - 2]);  // and again with the prompt
+        QVERIFY(announcement->size().isEmpty());  // for the ear alone
     }
 
     void gridCellsTellLetterPlaceAndPick()

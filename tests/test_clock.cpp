@@ -44,6 +44,79 @@ private slots:
         QVERIFY(game.Tick());
         QCOMPARE(game.SecondsLeft(), 0);
     }
+
+    void announcements_data()
+    {
+        QTest::addColumn<int>("seconds");  // the second the clock reaches
+        QTest::addColumn<QString>("told");
+        QTest::newRow("first tick: silent") << 299 << "";
+        QTest::newRow("4:00") << 240 << "4 minutes left";
+        QTest::newRow("3:59: silent") << 239 << "";
+        QTest::newRow("3:00") << 180 << "3 minutes left";
+        QTest::newRow("2:00") << 120 << "2 minutes left";
+        QTest::newRow("1:30: silent") << 90 << "";
+        QTest::newRow("1:00, one minute") << 60 << "1 minute left";
+        QTest::newRow("0:31: silent") << 31 << "";
+        QTest::newRow("0:30") << 30 << "30 seconds left";
+        QTest::newRow("0:29, red: silent") << 29 << "";
+        QTest::newRow("0:10") << 10 << "10 seconds left";
+        QTest::newRow("0:09: silent") << 9 << "";
+        QTest::newRow("0:01: silent") << 1 << "";
+        QTest::newRow("0:00: the end is told instead") << 0 << "";
+    }
+
+    // A game's clock, ticked without waiting, tells the time left only at its marks.
+    void announcements()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, told);
+        RandomEngine random(1);
+        Game game;
+        game.Generate(random);
+        while (game.SecondsLeft() > seconds)
+            game.Tick();
+        QCOMPARE(QString::fromStdString(ClockAnnouncement(game.SecondsLeft())), told);
+    }
+
+    // Fault guarded: a reader told of every second, or of none.
+    void aWholeGameIsToldSixTimes()
+    {
+        RandomEngine random(1);
+        Game game;
+        game.Generate(random);
+        QStringList told;
+        bool timeUp = false;
+        while (!timeUp) {
+            timeUp = game.Tick();
+            if (const std::string text = ClockAnnouncement(game.SecondsLeft()); !text.empty())
+                told << QString::fromStdString(text);
+        }
+        QCOMPARE(told, (QStringList{"4 minutes left", "3 minutes left", "2 minutes left", "1 minute left",
+                                    "30 seconds left", "10 seconds left"}));
+    }
+
+    void endAnnouncement_data()
+    {
+        QTest::addColumn<bool>("timeUp");
+        QTest::addColumn<int>("score");
+        QTest::addColumn<int>("words");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("time up") << true << 1360 << 12 << "Time is up. Score: 1360, 12 words.";
+        QTest::newRow("stopped") << false << 1360 << 12 << "Game over. Score: 1360, 12 words.";
+        QTest::newRow("one word") << true << 360 << 1 << "Time is up. Score: 360, 1 word.";
+        QTest::newRow("no word") << false << 0 << 0 << "Game over. Score: 0, 0 words.";
+    }
+
+    void endAnnouncement()
+    {
+        QFETCH(bool, timeUp);
+        QFETCH(int, score);
+        QFETCH(int, words);
+        QFETCH(QString, told);
+        const std::string text =
+            EndAnnouncement(timeUp ? GameEnd::TimeUp : GameEnd::Stopped, score, std::size_t(words));
+        QCOMPARE(QString::fromStdString(text), told);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestClock)

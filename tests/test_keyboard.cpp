@@ -2,6 +2,7 @@
 #include "highscorefile.h"
 #include "scoring.h"
 #include "solver.h"
+#include "typingguard.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -9,8 +10,13 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+
+#include <chrono>
 
 namespace {
 
@@ -107,6 +113,45 @@ QString FocusName()
     return focus ? focus->objectName() : QStringLiteral("<no focus>");
 }
 
+// Where a player's key goes: into an open dialog (a window manager gives it the focus), else
+// to the focused control.
+QWidget* KeyTarget()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal->focusWidget() ? modal->focusWidget() : modal;
+    return QApplication::focusWidget();
+}
+
+// A key with nowhere to go (no window active) is lost, as it would be.
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (QWidget* target = KeyTarget())
+        QTest::keyClick(target, key, modifiers);
+}
+
+void Keys(const QString& text)
+{
+    for (const QChar c : text)
+        if (QWidget* target = KeyTarget())
+            QTest::keyClick(target, c.toLatin1());
+}
+
+// Every rows' name in the high-score file.
+QStringList NamesSaved(const WindowFixture& f)
+{
+    QStringList names;
+    for (const HighscoreRow& row : HighscoreFormat::Decode(ReadFile(f.store->activePath())).rows)
+        names << row.name;
+    return names;
+}
+
+// The still moment a dialog asks before it takes keys, for one test.
+struct SettleFor {
+    explicit SettleFor(std::chrono::milliseconds time) { TypingGuard::setSettleTime(time); }
+    ~SettleFor() { TypingGuard::setSettleTime(TypingGuard::kSettle); }
+};
+
+
 }  // namespace
 
 class TestKeyboard : public QObject {
@@ -198,7 +243,11 @@ private slots:
         auto keysAt = [](QWidget* dialog) { return dialog->focusWidget() ? dialog->focusWidget() : dialog; };
         WhenModal([&](QWidget* prompt) {
             prompted = qobject_cast<QInputDialog*>(prompt) != nullptr;
-            WhenModal([&](QWidget* table) { QTest::keyClick(keysAt(table), Qt::Key_Return); });
+            WaitUntilKeysCount();
+            WhenModal([&](QWidget* table) {
+                WaitUntilKeysCount();
+                QTest::keyClick(keysAt(table), Qt::Key_Return);
+            });
             QTest::keyClick(keysAt(prompt), Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(keysAt(prompt), QStringLiteral("Kay"));
             QTest::keyClick(keysAt(prompt), Qt::Key_Return);
@@ -430,6 +479,270 @@ private slots:
         QCOMPARE(FocusName(), QStringLiteral("sgLetterGrid"));
         if (keptByTheGrid)  // (Ctrl itself, pressed first, goes on as any key the grid does not take)
             QVERIFY(!seen.keys.contains(key));
+    }
+
+    void keysCountOnceStill_data()
+    {
+        QTest::addColumn<int>("painted");          // ms after the window showed
+        QTest::addColumn<QList<int>>("pressed");   // ms after the window showed
+        QTest::addColumn<QList<bool>>("counted");
+        QTest::newRow("waiting in the queue as it showed") << 0 << QList<int>{0, 0, 1} << QList<bool>{false, false, false};
+        QTest::newRow("typed on through the showing") << 0 << QList<int>{100, 300, 600, 900, 1300}
+                                                      << QList<bool>{false, false, false, false, false};
+        QTest::newRow("a second Enter 0.34 s after") << 0 << QList<int>{340} << QList<bool>{false};
+        QTest::newRow("just too soon") << 0 << QList<int>{499} << QList<bool>{false};
+        QTest::newRow("after a still half second") << 0 << QList<int>{500} << QList<bool>{true};
+        QTest::newRow("a pause, then a name typed fast") << 0 << QList<int>{200, 800, 810, 820}
+                                                         << QList<bool>{false, true, true, true};
+        QTest::newRow("counted from the first paint") << 300 << QList<int>{600, 1300}
+                                                      << QList<bool>{false, true};
+    }
+
+    // The rule of a dialog's first keys, on a clock of its own.
+    void keysCountOnceStill()
+    {
+        QFETCH(int, painted);
+        QFETCH(QList<int>, pressed);
+        QFETCH(QList<bool>, counted);
+        KeySettling settling(TypingGuard::kSettle.count());
+        settling.Shown(0);
+        settling.Shown(painted);
+        QList<bool> got;
+        for (const int at : pressed) {
+            const bool would = settling.WouldCount(at);
+            got << settling.Counts(at);
+            QCOMPARE(would, got.last());
+        }
+        QCOMPARE(got, counted);
+    }
+
+    void gameAfterGame_data()
+    {
+        QTest::addColumn<QString>("ending");  // of the first game
+        QTest::addColumn<bool>("halfTyped");  // a word begun when the next game starts
+        QTest::addColumn<int>("start");       // the key of the next game, with Ctrl or Alt
+        QTest::newRow("Stop by keyboard, then Alt+G and typing") << "stop" << false << int(Qt::Key_G);
+        QTest::newRow("the clock runs out while letters and Enter are typed")
+            << "clock" << false << int(Qt::Key_G);
+        QTest::newRow("Generate with a word half typed") << "" << true << int(Qt::Key_G);
+        QTest::newRow("Ctrl+D right after a game") << "stop" << false << int(Qt::Key_D);
+    }
+
+    // Faults guarded: after Stop by keyboard the focus stayed on Stop and the next game took no
+    // key; letters typed as the clock ran out became the saved name and an Enter closed the
+    // table; letters typed within 0.1 s of Alt+G were lost; a half-typed word stayed in the box.
+    void gameAfterGame()
+    {
+        QFETCH(QString, ending);
+        QFETCH(bool, halfTyped);
+        QFETCH(int, start);
+        // Long enough that no pause of a busy machine ends a run of keys typed 5 ms apart.
+        const SettleFor settle(std::chrono::milliseconds(ending == u"clock" ? 3000 : 500));
+        WindowFixture f;
+        QVERIFY(Activate(f.window.get()));
+        f.child<QLineEdit>("txtName")->setText(QStringLiteral("Kim"));
+        auto* box = f.child<QLineEdit>("txtWord");
+        auto* list = f.child<QListWidget>("ListBox1");
+
+        // The first game, and a word in it.
+        Key(Qt::Key_G, Qt::AltModifier);
+        QVERIFY(f.grid()->isEnabled());
+        const QString first = QString::fromStdString(WordOfLength(WordsOnGrid(f), 4).word);
+        Keys(first.toLower());
+        Key(Qt::Key_Return);
+        QCOMPARE(list->count(), 1);
+
+        QString promptText, promptSelected;
+        bool promptOpenAfterTyping = false;
+        bool tableOpenAfterQuickEnter = false;
+        // Enter at once does nothing; after a still moment it closes the table.
+        auto closeTable = [&](QWidget* table) {
+            Key(Qt::Key_Return);
+            tableOpenAfterQuickEnter = table->isVisible();
+            WaitUntilKeysCount();
+            Key(Qt::Key_Return);
+        };
+        auto answerPrompt = [&](QWidget* prompt) {
+            auto* input = qobject_cast<QInputDialog*>(prompt);
+            promptText = input->textValue();
+            promptSelected = input->findChild<QLineEdit*>()->selectedText();
+            WaitUntilKeysCount();
+            WhenModal(closeTable);
+            Key(Qt::Key_Return);  // the name shown
+        };
+        if (ending == u"stop") {
+            WhenModal(answerPrompt);
+            Key(Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(FocusName(), QStringLiteral("Button4"));
+            Key(Qt::Key_Space);
+        } else if (ending == u"clock") {
+            // Typing goes on, 5 ms a key with an Enter now and then, until a dozen keys reached the prompt.
+            QTimer typing;
+            int i = 0;
+            int atPrompt = 0;
+            connect(&typing, &QTimer::timeout, &typing, [&] {
+                if (QApplication::activeModalWidget() && ++atPrompt > 12) {
+                    typing.stop();
+                    return;
+                }
+                ++i;
+                Key(i % 5 == 0 ? Qt::Key_Return : Qt::Key(Qt::Key_A + i % 26));
+            });
+            WhenModal([&](QWidget* prompt) {
+                QTRY_VERIFY_WITH_TIMEOUT(!typing.isActive(), 20000);
+                promptOpenAfterTyping = prompt->isVisible();
+                answerPrompt(prompt);
+            }, 30000);
+            typing.start(5);
+            f.child<QTimer>("tmrCountDown")->setInterval(1);
+            QTRY_COMPARE_WITH_TIMEOUT(NamesSaved(f).size(), 1, 60000);
+            QVERIFY(promptOpenAfterTyping);
+        }
+        if (!ending.isEmpty()) {
+            QTRY_VERIFY(f.window->findChildren<QDialog*>().isEmpty());
+            QCOMPARE(promptText, QStringLiteral("Kim"));
+            QCOMPARE(promptSelected, QStringLiteral("Kim"));
+            QVERIFY(tableOpenAfterQuickEnter);
+            QCOMPARE(NamesSaved(f), QStringList{QStringLiteral("Kim")});
+            QCOMPARE(f.window->focusWidget(), box);
+            QVERIFY(Activate(f.window.get()));  // as a window manager does when the table closes
+        }
+        if (halfTyped) {
+            Keys(first.left(2));
+            QCOMPARE(box->text(), first.left(2));
+        }
+
+        // The next game takes the letters typed right after its key.
+        Key(Qt::Key(start), start == Qt::Key_G ? Qt::AltModifier : Qt::ControlModifier);
+        QVERIFY(f.grid()->isEnabled());
+        QCOMPARE(FocusName(), QStringLiteral("txtWord"));
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(f.grid()->lastPick(), QPoint(-1, -1));
+        QCOMPARE(list->count(), 0);
+        const QString next = QString::fromStdString(WordOfLength(WordsOnGrid(f), 3).word);
+        Keys(next.toLower());
+        QCOMPARE(box->text(), next);
+        Key(Qt::Key_Return);
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), next);
+    }
+
+    void menuByKeyboard_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        for (const char* focus : {"txtWord", "sgLetterGrid", "ListBox1", "Button4"}) {
+            QTest::newRow(qPrintable(QStringLiteral("Shift+F10 on %1").arg(focus)))
+                << focus << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+            QTest::newRow(qPrintable(QStringLiteral("Menu key on %1").arg(focus)))
+                << focus << int(Qt::Key_Menu) << 0;
+        }
+    }
+
+    // Fault guarded: Shift+F10 opened nothing, and the Menu key only on the found words.
+    void menuByKeyboard()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        WindowFixture f;
+        QVERIFY(Activate(f.window.get()));
+        f.click("btnGenerate");
+        const QList<QPoint> path = f.findWordPath();
+        for (const QPoint cell : path)
+            f.clickCell(cell);
+        f.click("Button1");
+        auto* list = f.child<QListWidget>("ListBox1");
+        list->setCurrentRow(0);
+        f.child<QWidget>(qPrintable(focus))->setFocus();
+        QCOMPARE(FocusName(), focus);
+        QStringList texts;
+        bool opened = false;
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, timer, [&, timer] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                timer->stop();
+                for (QAction* action : menu->actions())
+                    if (!action->isSeparator())
+                        texts << action->text();
+                opened = true;
+                menu->close();
+            }
+        });
+        timer->start(5);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(opened);
+        delete timer;
+        QCOMPARE(texts, (QStringList{QStringLiteral("Words on This Grid\u2026"), QStringLiteral("Statistics\u2026"),
+                                     QStringLiteral("Today's Grid"), QStringLiteral("Copy Result"),
+                                     QStringLiteral("Keys\u2026")}));
+    }
+
+    // Copy Result has a key of its own, and no two commands of the window share one.
+    void everyShortcutIsItsOwn()
+    {
+        WindowFixture f(false);
+        auto* copy = f.window->findChild<QAction*>(QStringLiteral("actCopyResult"));
+        QCOMPARE(copy->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+        QStringList keys;
+        for (const QAction* action : f.window->actions())
+            for (const QKeySequence& key : action->shortcuts())
+                keys << key.toString();
+        for (const QAbstractButton* button : f.window->findChildren<QAbstractButton*>())
+            if (!button->shortcut().isEmpty())
+                keys << button->shortcut().toString();
+        QStringList seen;
+        for (const QString& key : keys) {
+            QVERIFY2(!seen.contains(key), qPrintable(key + QStringLiteral(" twice")));
+            seen << key;
+        }
+        // Nor one the word box has for itself.
+        for (const QKeySequence::StandardKey own : {QKeySequence::Copy, QKeySequence::SelectAll})
+            for (const QKeySequence& key : QKeySequence::keyBindings(own))
+                QVERIFY2(!seen.contains(key.toString()), qPrintable(key.toString()));
+    }
+
+    // F1 lists every key of the game, grouped; each command's key is in it.
+    void keysWindowTellsEveryKey()
+    {
+        WindowFixture f;
+        QVERIFY(Activate(f.window.get()));
+        QStringList groups, keys;
+        QString title;
+        bool clockHeld = false;
+        f.click("btnGenerate");
+        WhenModal([&](QWidget* dialog) {
+            title = dialog->windowTitle();
+            clockHeld = !f.child<QTimer>("tmrCountDown")->isActive();
+            auto* tree = dialog->findChild<QTreeWidget*>(QStringLiteral("tvKeys"));
+            for (int g = 0; tree && g < tree->topLevelItemCount(); ++g) {
+                groups << tree->topLevelItem(g)->text(0);
+                for (int k = 0; k < tree->topLevelItem(g)->childCount(); ++k)
+                    keys << tree->topLevelItem(g)->child(k)->text(0);
+            }
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QCOMPARE(title, QStringLiteral("Keys"));
+        QVERIFY(clockHeld);
+        QVERIFY(f.child<QTimer>("tmrCountDown")->isActive());
+        QCOMPARE(groups, (QStringList{"Playing", "Words", "After the game", "Windows"}));
+        const QString all = keys.join(u'\n');
+        QStringList commands;
+        for (const QAction* action : f.window->actions())
+            for (const QKeySequence& key : action->shortcuts())
+                commands << key.toString();
+        for (const QAbstractButton* button : f.window->findChildren<QAbstractButton*>())
+            if (!button->shortcut().isEmpty())
+                commands << button->shortcut().toString();
+        for (const char* key : {"Enter", "Backspace", "Escape", "Space", "Ctrl+arrow", "Shift+Tab", "Click",
+                                "double-click", "right-click", "Menu key"})
+            commands << QString::fromLatin1(key);
+        for (const QString& command : commands) {
+            const QString told = command == u"Menu" ? QStringLiteral("Menu key") : command;
+            QVERIFY2(all.contains(told), qPrintable(told + QStringLiteral(" is not told")));
+        }
     }
 };
 

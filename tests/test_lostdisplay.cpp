@@ -532,6 +532,7 @@ private slots:
         // Without a window manager nothing gives the prompt the focus.
         const QString name = QStringLiteral("Lostdisplay");
         xdotool({"windowfocus", "--sync", prompt});
+        QTest::qWait(1000);  // the prompt takes keys once the keyboard has been still a moment
         xdotool({"type", "--delay", "20", name});
         xdotool({"key", "Return"});
         QVERIFY2(!waitForWindow(player, "^Highscore Table$").isEmpty(), qPrintable("the table never showed; " + said()));

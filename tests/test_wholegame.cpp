@@ -152,6 +152,7 @@ private slots:
         WhenModal([&](QWidget* prompt) {
             auto* input = qobject_cast<QInputDialog*>(prompt);
             auto* edit = input->findChild<QLineEdit*>();
+            WaitUntilKeysCount();
             edit->selectAll();
             QTest::keyClicks(edit, QStringLiteral("Other"));
             typed = input->textValue();

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "dictionary.h"
+#include "typingguard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,6 +36,11 @@ void WhenModal(std::function<void(QWidget*)> action, int timeoutMs)
         }
     });
     timer->start(5);
+}
+
+void WaitUntilKeysCount()
+{
+    QTest::qWait(int(TypingGuard::settleTime().count()) + 200);
 }
 
 void UseSettingsIn(const QString& folder)

@@ -38,6 +38,10 @@ public:
 /// answer it; gives up after @p timeoutMs.
 void WhenModal(std::function<void(QWidget*)> action, int timeoutMs = 10000);
 
+/// Waits until a dialog that has just opened takes keys: a player's keys count
+/// there only once the keyboard has been still for a moment (TypingGuard).
+void WaitUntilKeysCount();
+
 /// Points QSettings at a folder of the test's own.
 void UseSettingsIn(const QString& folder);
 
