@@ -89,30 +89,15 @@ QString StatusText(Verdict verdict)
     return {};
 }
 
-// The status line, heard by its text as a label is, with the role a screen reader's
-// "read the status bar" command looks for.
-class StatusLineAccessible final : public QAccessibleWidget {
+// A label heard by its text, as a label is, in a role of its own: the status
+// line as the status bar a screen reader's "read the status bar" command looks
+// for; the announcements as notifications, which Orca speaks by name each time
+// one is shown, wherever the focus is, while a change of any other unfocused
+// object goes unsaid (Qt 6.4 has no announcement event and no live region).
+class LabelAccessible final : public QAccessibleWidget {
 public:
-    explicit StatusLineAccessible(QLabel* label)
-        : QAccessibleWidget(label, QAccessible::StatusBar)
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return static_cast<QLabel*>(widget())->text();
-        return QAccessibleWidget::text(t);
-    }
-};
-
-// What a screen reader must hear wherever the focus is: Orca speaks an object with the
-// notification role, by its name, each time it is shown, and a change of any other
-// unfocused object not at all (Qt 6.4 has no announcement event and no live region).
-class AnnouncementAccessible final : public QAccessibleWidget {
-public:
-    explicit AnnouncementAccessible(QLabel* label)
-        : QAccessibleWidget(label, QAccessible::Notification)
+    LabelAccessible(QLabel* label, QAccessible::Role role)
+        : QAccessibleWidget(label, role)
     {
     }
 
@@ -133,9 +118,9 @@ QAccessibleInterface* MainWindowAccessible(const QString& className, QObject* ob
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     if (className == u"QLabel" && object->parent() && object->parent()->inherits("TfrmTarnwick")) {
         if (object->objectName() == u"lblStatus")
-            return new StatusLineAccessible(static_cast<QLabel*>(object));
+            return new LabelAccessible(static_cast<QLabel*>(object), QAccessible::StatusBar);
         if (object->objectName() == u"lblAnnouncement")
-            return new AnnouncementAccessible(static_cast<QLabel*>(object));
+            return new LabelAccessible(static_cast<QLabel*>(object), QAccessible::Notification);
     }
     return nullptr;
 }
@@ -639,7 +624,7 @@ void TfrmTarnwick::TellOutcome(const QString& outcome)
     }
 }
 
-// Heard wherever the focus is, as a notification shown (see AnnouncementAccessible).
+// Heard wherever the focus is, as a notification shown (see LabelAccessible).
 void TfrmTarnwick::Announce(const std::string& text)
 {
     if (text.empty())

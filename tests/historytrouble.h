@@ -13,6 +13,26 @@
 #include <memory>
 #include <sys/resource.h>
 
+/// The first value @p statement gives on the SQLite file at @p path, through a
+/// connection of the test's own; null when it gives none.
+inline QVariant RawQuery(const QString& path, const QString& statement)
+{
+    const QString name = QStringLiteral("raw-query");
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(statement) && query.next())
+                value = query.value(0);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
+}
+
 /// The kinds of trouble a history file meets, made in a temporary folder.
 /// The tests run as root, whom chmod does not stop: a read-only file is one
 /// opened read-only, and a file that cannot be made has a file for a folder.
@@ -124,23 +144,7 @@ public:
     }
 
     /// Runs @p statement on the file through a connection of the test's own.
-    QVariant Raw(const QString& statement) const
-    {
-        const QString name = QStringLiteral("raw-%1").arg(quintptr(this));
-        QVariant value;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(path);
-            if (db.open()) {
-                QSqlQuery query(db);
-                if (query.exec(statement) && query.next())
-                    value = query.value(0);
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return value;
-    }
+    QVariant Raw(const QString& statement) const { return RawQuery(path, statement); }
 
     QString path;
     bool seeded = false;

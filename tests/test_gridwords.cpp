@@ -495,24 +495,9 @@ private slots:
         const QImage shown = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), plain.size());
 
-        int covered = 0;
-        int inkPixels = 0;
-        for (int column = 0; column < TLetterGrid::kCells; ++column) {
-            for (int row = 0; row < TLetterGrid::kCells; ++row) {
-                const QRect cell = grid->cellRect(column, row);
-                const QRgb background = plain.pixel(cell.bottomRight());
-                for (int y = cell.top(); y <= cell.bottom(); ++y) {
-                    for (int x = cell.left(); x <= cell.right(); ++x) {
-                        if (plain.pixel(x, y) == background)
-                            continue;
-                        ++inkPixels;
-                        covered += shown.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
-                    }
-                }
-            }
-        }
-        QVERIFY(inkPixels > 1000);
-        QCOMPARE(covered, 0);
+        const LetterInk ink = LetterInkChanged(grid, plain, shown);
+        QVERIFY(ink.pixels > 1000);
+        QCOMPARE(ink.changed, 0);
         // Fault guarded: the step numbers sat on the crossings of lines that four cells share.
         // The same walk backwards changes the numbers alone: every pixel that changes is inside a
         // cell of the walk, each cell of it has some, and the cell visited twice has both its

@@ -432,23 +432,7 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // Runs @p statement on the file at @p path through a connection of the test's own.
-    static QVariant Raw(const QString& path, const QString& statement)
-    {
-        QVariant value;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-            db.setDatabaseName(path);
-            if (db.open()) {
-                QSqlQuery query(db);
-                if (query.exec(statement) && query.next())
-                    value = query.value(0);
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-        return value;
-    }
+    static QVariant Raw(const QString& path, const QString& statement) { return RawQuery(path, statement); }
 };
 
 // The test's own program is also another copy of the game: "--record-and quit|crash <history>" records

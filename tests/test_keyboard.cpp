@@ -20,34 +20,6 @@
 
 namespace {
 
-const tarnwick::Dictionary& FullList()
-{
-    static const tarnwick::Dictionary words = [] {
-        tarnwick::Dictionary d;
-        const QByteArray bytes = WordListFile();
-        d.Load({bytes.constData(), std::size_t(bytes.size())});
-        return d;
-    }();
-    return words;
-}
-
-// The letters shown, column-major as the game keeps them.
-std::string Cells(const WindowFixture& f)
-{
-    std::string cells;
-    for (int i = 0; i < tarnwick::kCellCount; ++i)
-        cells += f.letter({i / tarnwick::kGridSize, i % tarnwick::kGridSize}).toStdString();
-    return cells;
-}
-
-// Every word of the grid shown, most points first.
-std::vector<tarnwick::GridWord> WordsOnGrid(const WindowFixture& f)
-{
-    static const tarnwick::Solver solver(FullList());
-    const std::string cells = Cells(f);
-    return solver.Solve(cells, cells).words;
-}
-
 // The first word of @p length, or an empty one.
 tarnwick::GridWord WordOfLength(const std::vector<tarnwick::GridWord>& words, std::size_t length,
                                 const QStringList& besides = {})
@@ -161,7 +133,7 @@ private slots:
     void initTestCase()
     {
         SetUpWindowTests();
-        QVERIFY(FullList().Count() > 0);
+        QVERIFY(FullWordList().Count() > 0);
     }
 
     // A game from Generate to the high-score row, with no mouse.

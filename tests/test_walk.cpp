@@ -11,33 +11,11 @@
 
 namespace {
 
-const tarnwick::Dictionary& FullList()
-{
-    static const tarnwick::Dictionary words = [] {
-        tarnwick::Dictionary d;
-        const QByteArray bytes = WordListFile();
-        d.Load({bytes.constData(), std::size_t(bytes.size())});
-        return d;
-    }();
-    return words;
-}
-
-// The letters shown, column-major as the game keeps them.
-std::string Cells(const WindowFixture& f)
-{
-    std::string cells;
-    for (int i = 0; i < tarnwick::kCellCount; ++i)
-        cells += f.letter({i / tarnwick::kGridSize, i % tarnwick::kGridSize}).toStdString();
-    return cells;
-}
-
 // The longest word the grid shown holds.
 QString LongestWordOnGrid(const WindowFixture& f)
 {
-    static const tarnwick::Solver solver(FullList());
-    const std::string cells = Cells(f);
     std::string longest;
-    for (const tarnwick::GridWord& w : solver.Solve(cells, cells).words) {
+    for (const tarnwick::GridWord& w : WordsOnGrid(f)) {
         if (w.word.size() > longest.size())
             longest = w.word;
     }
@@ -88,7 +66,7 @@ private slots:
     void initTestCase()
     {
         SetUpWindowTests();
-        QVERIFY(FullList().Count() > 0);
+        QVERIFY(FullWordList().Count() > 0);
     }
 
     // Each typed letter, Backspace and a refused letter: the walk drawn is the one the trace shows.
@@ -102,7 +80,7 @@ private slots:
         QVERIFY(grid->walk().isEmpty());
 
         tarnwick::Trace expected;
-        const std::string cells = Cells(f);
+        const std::string cells = ShownCells(f);
         auto* box = f.child<QLineEdit>("txtWord");
         const auto check = [&](const char* after) {
             const QList<QPoint> walk = grid->walk();
@@ -261,28 +239,9 @@ private slots:
         const QRgb red = qRgb(255, 0, 0);
         QVERIFY(PixelsOf(plain, red) > 0);
         QCOMPARE(PixelsOf(withWalk, red), PixelsOf(plain, red));
-        int inkPixels = 0;
-        int covered = 0;
-        const qreal ratio = plain.devicePixelRatio();
-        for (int column = 0; column < TLetterGrid::kCells; ++column) {
-            for (int row = 0; row < TLetterGrid::kCells; ++row) {
-                const QRect logical = grid->cellRect(column, row);
-                // The pixels wholly inside the cell, at whatever scale the grid is drawn.
-                const QRect cell = QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect()
-                                       .adjusted(1, 1, -1, -1);
-                const QRgb background = plain.pixel(cell.bottomRight());
-                for (int y = cell.top(); y <= cell.bottom(); ++y) {
-                    for (int x = cell.left(); x <= cell.right(); ++x) {
-                        if (plain.pixel(x, y) == background)
-                            continue;
-                        ++inkPixels;
-                        covered += withWalk.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
-                    }
-                }
-            }
-        }
-        QVERIFY(inkPixels > 1000);
-        QCOMPARE(covered, 0);
+        const LetterInk ink = LetterInkChanged(grid, plain, withWalk);
+        QVERIFY(ink.pixels > 1000);
+        QCOMPARE(ink.changed, 0);
 
         grid->setPath(walk);
         QCOMPARE(Painted(grid), withWalk);

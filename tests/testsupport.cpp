@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -117,12 +118,7 @@ QString WindowFixture::letter(QPoint cell) const
 
 QList<QPoint> WindowFixture::findWordPath() const
 {
-    static const tarnwick::Dictionary words = [] {
-        tarnwick::Dictionary d;
-        const QByteArray bytes = WordListFile();
-        d.Load({bytes.constData(), std::size_t(bytes.size())});
-        return d;
-    }();
+    const tarnwick::Dictionary& words = FullWordList();
     QStringList found;
     const auto* list = child<QListWidget>("ListBox1");
     for (int i = 0; i < list->count(); ++i)
@@ -165,4 +161,54 @@ void WindowFixture::stopAndRecord(const QString& name)
         }
     });
     click("Button4");
+}
+
+const tarnwick::Dictionary& FullWordList()
+{
+    static const tarnwick::Dictionary words = [] {
+        tarnwick::Dictionary d;
+        const QByteArray bytes = WordListFile();
+        d.Load({bytes.constData(), std::size_t(bytes.size())});
+        return d;
+    }();
+    return words;
+}
+
+std::string ShownCells(const WindowFixture& f)
+{
+    std::string cells;
+    for (int i = 0; i < tarnwick::kCellCount; ++i)
+        cells += f.letter({i / tarnwick::kGridSize, i % tarnwick::kGridSize}).toStdString();
+    return cells;
+}
+
+std::vector<tarnwick::GridWord> WordsOnGrid(const WindowFixture& f)
+{
+    static const tarnwick::Solver solver(FullWordList());
+    const std::string cells = ShownCells(f);
+    return solver.Solve(cells, cells).words;
+}
+
+LetterInk LetterInkChanged(const TLetterGrid* grid, const QImage& plain, const QImage& shown)
+{
+    LetterInk ink;
+    const qreal ratio = plain.devicePixelRatio();
+    for (int column = 0; column < TLetterGrid::kCells; ++column) {
+        for (int row = 0; row < TLetterGrid::kCells; ++row) {
+            const QRect logical = grid->cellRect(column, row);
+            // The pixels wholly inside the cell, at whatever scale the grid is drawn.
+            const QRect cell =
+                QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect().adjusted(1, 1, -1, -1);
+            const QRgb background = plain.pixel(cell.bottomRight());
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    if (plain.pixel(x, y) == background)
+                        continue;
+                    ++ink.pixels;
+                    ink.changed += shown.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
+                }
+            }
+        }
+    }
+    return ink;
 }

@@ -3,10 +3,12 @@
 #include "highscorestore.h"
 #include "historystore.h"
 #include "lettergrid.h"
+#include "solver.h"
 #include "soundcues.h"
 #include "uTarnwick.h"
 #include "wordlistfile.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QList>
@@ -83,3 +85,18 @@ public:
     std::unique_ptr<history::HistoryStore> history;
     std::unique_ptr<TfrmTarnwick> window;
 };
+
+/// The built-in word list, loaded once for the whole test program.
+const tarnwick::Dictionary& FullWordList();
+/// The letters @p f shows, column-major as the game keeps them.
+std::string ShownCells(const WindowFixture& f);
+/// Every word of the grid @p f shows, most points first.
+std::vector<tarnwick::GridWord> WordsOnGrid(const WindowFixture& f);
+
+/// The letters' pixels in @p plain, a grab of @p grid (those unlike their cell's
+/// background), and how many of them @p shown paints otherwise.
+struct LetterInk {
+    int pixels = 0;
+    int changed = 0;
+};
+LetterInk LetterInkChanged(const TLetterGrid* grid, const QImage& plain, const QImage& shown);
