@@ -330,7 +330,7 @@ private slots:
         const QString report = store.TakeReport();
         QVERIFY2(report.startsWith(QStringLiteral("The game history is another program's file")), qPrintable(report));
         QVERIFY2(store.lastProblem().contains(QStringLiteral("not Tarnwick's")), qPrintable(store.lastProblem()));
-        store.Games();
+        QVERIFY(store.Games().empty());  // read as no games, and reading writes nothing either
         QCOMPARE(ReadBytes(target), before);  // no table, no WAL switch, no version, no mark
         QStringList filesAfter = QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files);
         filesAfter.removeAll(QStringLiteral("tarnwick.history.waiting"));
