@@ -20,6 +20,19 @@
 
 namespace {
 
+// The key of every command of the main window: its actions' and its buttons'.
+QStringList WindowShortcuts(const WindowFixture& f)
+{
+    QStringList keys;
+    for (const QAction* action : f.window->actions())
+        for (const QKeySequence& key : action->shortcuts())
+            keys << key.toString();
+    for (const QAbstractButton* button : f.window->findChildren<QAbstractButton*>())
+        if (!button->shortcut().isEmpty())
+            keys << button->shortcut().toString();
+    return keys;
+}
+
 // The first word of @p length, or an empty one.
 tarnwick::GridWord WordOfLength(const std::vector<tarnwick::GridWord>& words, std::size_t length,
                                 const QStringList& besides = {})
@@ -657,13 +670,7 @@ private slots:
         WindowFixture f(false);
         auto* copy = f.window->findChild<QAction*>(QStringLiteral("actCopyResult"));
         QCOMPARE(copy->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-        QStringList keys;
-        for (const QAction* action : f.window->actions())
-            for (const QKeySequence& key : action->shortcuts())
-                keys << key.toString();
-        for (const QAbstractButton* button : f.window->findChildren<QAbstractButton*>())
-            if (!button->shortcut().isEmpty())
-                keys << button->shortcut().toString();
+        const QStringList keys = WindowShortcuts(f);
         QStringList seen;
         for (const QString& key : keys) {
             QVERIFY2(!seen.contains(key), qPrintable(key + QStringLiteral(" twice")));
@@ -701,13 +708,7 @@ private slots:
         QVERIFY(f.child<QTimer>("tmrCountDown")->isActive());
         QCOMPARE(groups, (QStringList{"Playing", "Words", "After the game", "Windows"}));
         const QString all = keys.join(u'\n');
-        QStringList commands;
-        for (const QAction* action : f.window->actions())
-            for (const QKeySequence& key : action->shortcuts())
-                commands << key.toString();
-        for (const QAbstractButton* button : f.window->findChildren<QAbstractButton*>())
-            if (!button->shortcut().isEmpty())
-                commands << button->shortcut().toString();
+        QStringList commands = WindowShortcuts(f);
         for (const char* key : {"Enter", "Backspace", "Escape", "Space", "Ctrl+arrow", "Shift+Tab", "Click",
                                 "double-click", "right-click", "Menu key"})
             commands << QString::fromLatin1(key);
