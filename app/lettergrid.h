@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gridpainter.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -18,9 +20,9 @@ class TLetterGrid : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kCells = 11;
-    static constexpr int kCellPixels = 25;
-    static constexpr int kLinePixels = 6;
+    static constexpr int kCells = gridpaint::kCells;
+    static constexpr int kCellPixels = gridpaint::kCellPixels;
+    static constexpr int kLinePixels = gridpaint::kLinePixels;
 
     explicit TLetterGrid(QWidget* parent = nullptr);
 
@@ -73,6 +75,7 @@ private:
     void paintCells(QPainter& painter, const QList<bool>* only = nullptr);
     void paintFocusFrame(QPainter& painter, bool onPath) const;
     void paintPath(QPainter& painter, const QList<QPoint>& path);
+    gridpaint::CellPainter cellPainter();
 
     QString cells_;
     QList<QPoint> path_;

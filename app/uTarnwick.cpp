@@ -5,6 +5,7 @@
 #include "designfonts.h"
 #include "daily.h"
 #include "formstorage.h"
+#include "gridpainter.h"
 #include "highscorestore.h"
 #include "historyrecorder.h"
 #include "store.h"
@@ -496,14 +497,9 @@ void TfrmTarnwick::AppendToWord(const QString& letter)
 
 void TfrmTarnwick::sgLetterGridDrawCell(QPainter* painter, int column, int row, const QRect& rect)
 {
-    const bool grey = column % 2 == 1 && row % 2 == 1;
-    painter->fillRect(rect, grey ? QColor(128, 128, 128) : QColor(Qt::white));
     const bool near = tarnwick::CellIsNeighbour(Game.LastCell(), {column, row});
-    painter->setPen(near ? QColor(255, 0, 0) : QColor(Qt::black));
-    const QFont& font = ui->sgLetterGrid->font();
-    const QString letter = ui->sgLetterGrid->cellText(column, row);
-    painter->setFont(font);
-    painter->drawText(DesignTextOrigin(font, letter, rect), letter);
+    gridpaint::PaintLetterCell(*painter, rect, column, row, ui->sgLetterGrid->cellText(column, row),
+                               ui->sgLetterGrid->font(), near ? QColor(255, 0, 0) : QColor(Qt::black));
 }
 
 void TfrmTarnwick::sgLetterGridDblClick()
