@@ -2,6 +2,7 @@
 
 #include "designfonts.h"
 #include "version.h"
+#include "windowfit.h"
 
 #include <QIcon>
 #include <QMessageBox>
@@ -59,6 +60,7 @@ void ConfigureApplication(bool withIcon)
     if (withIcon)
         SetApplicationIcon();
     RegisterFontSubstitutes();
+    windowfit::FitEveryWindow();
 }
 
 void SetIconAfterFirstPaint(QWidget* window)

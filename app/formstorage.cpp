@@ -1,5 +1,7 @@
 #include "formstorage.h"
 
+#include "windowfit.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -57,25 +59,6 @@ bool isReachable(QPoint position, QSize size)
             return true;
     }
     return false;
-}
-
-// The screen the window is placed on: the one under its top left, else the one nearest it.
-const QScreen* ScreenAt(const QRect& frame)
-{
-    if (const QScreen* screen = QGuiApplication::screenAt(frame.topLeft()))
-        return screen;
-    const QScreen* nearest = QGuiApplication::primaryScreen();
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect area = screen->geometry();
-        const qint64 dx = std::max({area.left() - frame.left(), frame.left() - area.right(), 0});
-        const qint64 dy = std::max({area.top() - frame.top(), frame.top() - area.bottom(), 0});
-        if (dx * dx + dy * dy < best) {
-            best = dx * dx + dy * dy;
-            nearest = screen;
-        }
-    }
-    return nearest;
 }
 
 // A settings file cut short by a full disk lacks its last lines or its last
@@ -192,9 +175,8 @@ void FormStorage::restore()
     if (left && top && isReachable({*left, *top}, form_->frameGeometry().size()))
         position = {*left, *top};
     form_->move(position);
-    // Fitted now, and again once shown, when the window's frame is known.
+    // Fitted now; the application fits it again once shown, when the window's frame is known.
     FitOnScreen(form_);
-    form_->installEventFilter(this);
     if (settings.value(QLatin1String(kState)).toString() == u"minimized")
         form_->setWindowState(form_->windowState() | Qt::WindowMinimized);
 }
@@ -214,22 +196,7 @@ QPoint FormStorage::Fitted(const QRect& frame, const QRect& available)
 
 void FormStorage::FitOnScreen(QWidget* window)
 {
-    const QRect frame = window->frameGeometry();
-    const QScreen* screen = ScreenAt(QRect(window->pos(), frame.size()));
-    if (!screen)
-        return;
-    const QPoint fitted = Fitted(frame, screen->availableGeometry());
-    if (fitted != frame.topLeft())
-        window->move(window->pos() + (fitted - frame.topLeft()));
-}
-
-bool FormStorage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == form_ && event->type() == QEvent::Show) {
-        form_->removeEventFilter(this);
-        QTimer::singleShot(0, form_, [form = form_] { FitOnScreen(form); });
-    }
-    return QObject::eventFilter(watched, event);
+    windowfit::Fit(window);
 }
 
 QString FormStorage::save()

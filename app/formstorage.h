@@ -64,9 +64,6 @@ public:
     /// without opening it.
     static QString NotSettings(const QString& path);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QWidget* form_;
     QLineEdit* name_;

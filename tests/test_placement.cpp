@@ -1,5 +1,6 @@
 #include "formstorage.h"
 #include "testsupport.h"
+#include "windowfit.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -90,6 +91,57 @@ private slots:
         } else {
             QCOMPARE(frame.topLeft(), area.topLeft());
         }
+    }
+
+    void placed_data()
+    {
+        QTest::addColumn<QRect>("client");
+        QTest::addColumn<QMargins>("frame");  // left, top, right, bottom
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<bool>("resizable");
+        QTest::addColumn<QRect>("placed");
+        const QMargins none;
+        const QMargins openbox(1, 20, 1, 1);     // openbox's title bar and borders at 1x
+        const QMargins openbox2x(1, 10, 1, 1);  // the same 1280 x 1024 screen at twice the scale
+        const QRect main(283, 123, 577, 413);    // the main window at its design position
+        const QRect screen2x(0, 0, 640, 512);
+        QTest::newRow("main, 1280 x 1024 at 1x, no frame: kept")
+            << main << none << QRect(0, 0, 1280, 1024) << false << main;
+        QTest::newRow("main, 1280 x 1024 at 1x, framed: kept")
+            << main << openbox << QRect(0, 0, 1280, 1024) << false << main;
+        QTest::newRow("main, 800 x 600 at 1x, framed: moved left only")
+            << main << openbox << QRect(0, 0, 800, 600) << false << QRect(222, 123, 577, 413);
+        QTest::newRow("main, 640 x 512 at 2x, no frame")
+            << main << none << screen2x << false << QRect(63, 99, 577, 413);
+        // Fault guarded: the fit left out the frame, and the bottom of the window (half of its buttons) was off the screen.
+        QTest::newRow("main, 640 x 512 at 2x, framed: the frame's bottom on the screen's")
+            << main << openbox2x << screen2x << false << QRect(62, 98, 577, 413);
+        QTest::newRow("main, 640 x 512 at 2x, framed, a panel below")
+            << main << openbox2x << QRect(0, 0, 640, 480) << false << QRect(62, 66, 577, 413);
+        QTest::newRow("statistics at 2x, framed: shrunk to the area the frame leaves")
+            << QRect(100, 50, 900, 680) << openbox2x << screen2x << true << QRect(1, 10, 638, 501);
+        QTest::newRow("fixed window larger than the screen: frame's top left on it")
+            << QRect(100, 50, 900, 680) << openbox2x << screen2x << false << QRect(1, 10, 900, 680);
+        QTest::newRow("review beside the main window on a wide screen: kept")
+            << QRect(1200, 100, 420, 460) << openbox << QRect(0, 0, 1920, 1080) << true << QRect(1200, 100, 420, 460);
+        QTest::newRow("second screen to the right, off its corner")
+            << QRect(2000, 500, 420, 460) << openbox << QRect(1280, 0, 1024, 768) << true
+            << QRect(1883, 307, 420, 460);
+        QTest::newRow("above the top, framed: the title bar comes down onto the screen")
+            << QRect(50, 5, 300, 200) << openbox << QRect(0, 0, 640, 512) << true << QRect(50, 20, 300, 200);
+    }
+
+    void placed()
+    {
+        QFETCH(QRect, client);
+        QFETCH(QMargins, frame);
+        QFETCH(QRect, available);
+        QFETCH(bool, resizable);
+        QFETCH(QRect, placed);
+        const QRect result = windowfit::Placed(client, frame, available, resizable);
+        QCOMPARE(result, placed);
+        if (result.marginsAdded(frame).size().boundedTo(available.size()) == result.marginsAdded(frame).size())
+            QVERIFY(available.contains(result.marginsAdded(frame)));
     }
 
     void fitted_data()
