@@ -842,7 +842,7 @@ void TfrmTarnwick::ShowGridWords()
     UpdateGridWordsAction();
     if (!actGridWords->isEnabled())
         return;
-    TfrmGridWords dialog(GridSolver().SolvePlayed(Game.Played()), this);
+    TfrmGridWords dialog(TfrmGridWords::Reviewed(GridSolver(), Game.Played()), this);
     connect(&dialog, &TfrmGridWords::pathShown, ui->sgLetterGrid, &TLetterGrid::setPath);
     dialog.placeBeside(this, ui->sgLetterGrid);  // the grid and its paths stay in sight
     dialog.exec();
@@ -883,14 +883,16 @@ void TfrmTarnwick::ShowStatistics()
     ShowDialogPaused([&] { return stats::MakeStatisticsWindow(games, review, this, modules); });
 }
 
-// A past layout's paths cannot be drawn on the grid now shown: its review shows none.
+// A past game's paths are drawn on the review's own picture of its layouts, never on the grid now shown.
 void TfrmTarnwick::ShowPastGame(const history::GameRecord& game)
 {
     QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
-    TfrmGridWords dialog(GridSolver().SolvePlayed(stats::PlayedFrom(game)), owner);
+    const QString when = game.ended.isValid()
+        ? game.ended.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+        : QStringLiteral("a past game");
+    TfrmGridWords dialog(TfrmGridWords::Reviewed(GridSolver(), stats::PlayedFrom(game), when), owner);
     if (game.ended.isValid())
-        dialog.setWindowTitle(QStringLiteral("Words of the Game of %1")
-                                  .arg(game.ended.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+        dialog.setWindowTitle(QStringLiteral("Words of the Game of %1").arg(when));
     dialog.exec();
 }
 

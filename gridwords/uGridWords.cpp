@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -13,9 +14,109 @@
 
 #include <map>
 
+namespace {
+
+// The least width the lists take beside the picture.
+constexpr int kWordsColumnWidth = 340;
+
+QString Latin1(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+QString Capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+}  // namespace
+
+QString TfrmGridWords::Ordinal(int n)
+{
+    const int lastTwo = n % 100;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) {
+        switch (n % 10) {
+        case 1: suffix = "st"; break;
+        case 2: suffix = "nd"; break;
+        case 3: suffix = "rd"; break;
+        default: break;
+        }
+    }
+    return QString::number(n) + QLatin1String(suffix);
+}
+
+TfrmGridWords::Review TfrmGridWords::Reviewed(const tarnwick::Solver& solver, const tarnwick::PlayedGame& played,
+                                              const QString& pastGame)
+{
+    Review review;
+    review.words = solver.SolvePlayed(played);
+    std::vector<std::string> layouts;
+    for (const std::string& layout : played.layouts) {
+        if (layout.size() == std::size_t(tarnwick::kCellCount))
+            layouts.push_back(layout);
+    }
+    int shown = -1;
+    if (played.shown.size() == std::size_t(tarnwick::kCellCount)) {
+        const auto at = std::find(layouts.rbegin(), layouts.rend(), played.shown);
+        if (at == layouts.rend()) {
+            layouts.push_back(played.shown);  // laid out after the end
+            shown = int(layouts.size()) - 1;
+        } else {
+            shown = int(layouts.rend() - at) - 1;
+        }
+    }
+    review.shown = shown;
+    review.onScreen = pastGame.isEmpty();
+    for (int i = 0; i < int(layouts.size()); ++i) {
+        review.layouts << Latin1(layouts[std::size_t(i)]);
+        const QString before = QStringLiteral("before the %1 Shuffle").arg(Ordinal(i + 1));
+        if (i == shown)
+            review.labels << (pastGame.isEmpty() ? QStringLiteral("the grid now") : pastGame);
+        else
+            review.labels << (pastGame.isEmpty() ? before : pastGame + QStringLiteral(", ") + before);
+    }
+
+    // Words no walk spells on the layout shown: the newest earlier layout that holds them lends its walk.
+    std::vector<std::map<std::string, std::vector<tarnwick::Cell>>> solved(layouts.size());
+    std::vector<bool> isSolved(layouts.size(), false);
+    review.layoutOf.assign(review.words.words.size(), -1);
+    for (std::size_t w = 0; w < review.words.words.size(); ++w) {
+        tarnwick::GridWord& word = review.words.words[w];
+        if (!word.path.empty()) {
+            review.layoutOf[w] = shown;
+            continue;
+        }
+        for (int i = int(layouts.size()) - 1; i >= 0; --i) {
+            if (i == shown)
+                continue;
+            if (!isSolved[std::size_t(i)]) {
+                for (tarnwick::GridWord& held : solver.Solve(layouts[std::size_t(i)], played.letterPool).words)
+                    solved[std::size_t(i)][held.word] = std::move(held.path);
+                isSolved[std::size_t(i)] = true;
+            }
+            const auto found = solved[std::size_t(i)].find(word.word);
+            if (found != solved[std::size_t(i)].end()) {
+                word.path = found->second;
+                review.layoutOf[w] = i;
+                break;
+            }
+        }
+    }
+    return review;
+}
+
 TfrmGridWords::TfrmGridWords(const tarnwick::GridWords& words, QWidget* owner)
+    : TfrmGridWords(Review{words, {}, {}, {}, -1, true}, owner)
+{
+}
+
+TfrmGridWords::TfrmGridWords(const Review& review, QWidget* owner)
     : QDialog(owner)
     , ui(std::make_unique<Ui::TfrmGridWords>())
+    , review_(review)
 {
     setObjectName(QStringLiteral("frmGridWords"));
     ui->setupUi(this);
@@ -23,32 +124,47 @@ TfrmGridWords::TfrmGridWords(const tarnwick::GridWords& words, QWidget* owner)
     connect(ui->buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(ui->lvWords, &QTreeWidget::itemSelectionChanged, this, &TfrmGridWords::selectionChanged);
 
+    const tarnwick::GridWords& words = review_.words;
+    const bool withLayouts = !review_.layouts.isEmpty();
+    if (review_.layoutOf.size() != words.words.size())
+        review_.layoutOf.assign(words.words.size(), -1);
     ui->lblSummary->setText(Summary(words));
 
     std::map<std::size_t, std::pair<int, int>> byLength;  // letters: found, possible
     QList<QTreeWidgetItem*> items;
     QFont bold = ui->lvWords->font();
     bold.setBold(true);
-    for (const tarnwick::GridWord& w : words.words) {
+    for (std::size_t i = 0; i < words.words.size(); ++i) {
+        const tarnwick::GridWord& w = words.words[i];
         auto& [foundCount, possible] = byLength[w.word.size()];
         ++possible;
         foundCount += w.found ? 1 : 0;
-        const bool shownNow = !w.path.empty();
+        const int layout = review_.layoutOf[i];
+        const bool shownNow = withLayouts ? layout >= 0 && layout == review_.shown : !w.path.empty();
+        const QString last = review_.onScreen ? QStringLiteral("now") : QStringLiteral("last");
         auto* item = new QTreeWidgetItem({QString::fromStdString(w.word), QString::number(w.points),
                                           w.found ? QStringLiteral("\u2713") : QString(),
-                                          shownNow ? QStringLiteral("now") : QStringLiteral("earlier")});
+                                          shownNow ? last : QStringLiteral("earlier")});
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         if (w.found)
             item->setFont(0, bold);
-        const QString told = shownNow ? QString::fromStdString(tarnwick::PathInWords(w.word, w.path))
-                                      : QStringLiteral("Not on the letters as they lie now: no path to show");
+        QString told;
+        if (shownNow)
+            told = QString::fromStdString(tarnwick::PathInWords(w.word, w.path));
+        else if (withLayouts && layout >= 0)
+            told = Capitalised(review_.labels[layout]) + QStringLiteral(": ")
+                + QString::fromStdString(tarnwick::PathInWords(w.word, w.path));
+        else if (withLayouts)
+            told = QStringLiteral("No grid of this game spells it in one walk: no path to show");
+        else
+            told = QStringLiteral("Not on the letters as they lie now: no path to show");
         // On every column: a reader may be told of any cell of the row as the current one.
         for (int column = 0; column < item->columnCount(); ++column) {
             item->setToolTip(column, told);
             item->setData(column, Qt::AccessibleDescriptionRole, told);
         }
         items.append(item);
-        paths_.push_back(w.path);
+        paths_.push_back(withLayouts || shownNow ? w.path : std::vector<tarnwick::Cell>());
         pathTexts_.append(told);
     }
     ui->lvWords->addTopLevelItems(items);
@@ -65,6 +181,38 @@ TfrmGridWords::TfrmGridWords(const tarnwick::GridWords& words, QWidget* owner)
     ui->lvLengths->header()->setSectionResizeMode(QHeaderView::Stretch);
     ui->lvWords->setFocus();  // the words and their paths first, not the table of lengths
     ui->lvWords->installEventFilter(this);
+
+    ui->imgGrid->setVisible(withLayouts);
+    ui->lblLayout->setVisible(withLayouts);
+    if (withLayouts)
+        showLayout(review_.shown >= 0 ? review_.shown : int(review_.layouts.size()) - 1, {}, QString());
+    // Side by side where the screen has room; the fit to the screen narrows it to one column.
+    const QMargins margins = ui->layout->contentsMargins();
+    resize(std::max(width(), SideBySideWidth() + margins.left() + margins.right()), height());
+}
+
+int TfrmGridWords::SideBySideWidth() const
+{
+    if (ui->imgGrid->isHidden())
+        return 0;
+    return ui->imgGrid->sizeHint().width() + std::max(ui->contentLayout->spacing(), 0) + kWordsColumnWidth;
+}
+
+void TfrmGridWords::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const QMargins margins = ui->layout->contentsMargins();
+    const bool beside = width() - margins.left() - margins.right() >= SideBySideWidth();
+    ui->contentLayout->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
+void TfrmGridWords::showLayout(int layout, const QList<QPoint>& cells, const QString& note)
+{
+    if (layout < 0 || layout >= review_.layouts.size())
+        return;
+    ui->imgGrid->setCells(review_.layouts[layout]);
+    ui->imgGrid->setPath(cells);
+    ui->lblLayout->setText(Capitalised(review_.labels[layout]) + note);
 }
 
 bool TfrmGridWords::eventFilter(QObject* watched, QEvent* event)
@@ -143,7 +291,6 @@ void TfrmGridWords::placeBeside(const QWidget* owner, const QWidget* keepClear)
     const QScreen* screen = owner->screen();
     if (!screen)
         return;
-    adjustSize();
     // Not shown yet, the dialog has no frame: it will have one as thick as its owner's.
     const QSize frame = owner->frameGeometry().size() - owner->geometry().size();
     const QRect clear(keepClear->mapToGlobal(QPoint(0, 0)), keepClear->size());
@@ -154,13 +301,26 @@ void TfrmGridWords::selectionChanged()
 {
     QList<QPoint> cells;
     QString told;
+    int layout = review_.shown >= 0 ? review_.shown : int(review_.layouts.size()) - 1;
+    QString note;
+    bool onMainGrid = review_.layouts.isEmpty();
     const QList<QTreeWidgetItem*> selected = ui->lvWords->selectedItems();
     if (!selected.isEmpty()) {
         const int index = ui->lvWords->indexOfTopLevelItem(selected.front());
         for (const tarnwick::Cell& c : paths_[std::size_t(index)])
             cells.append(QPoint(c.column, c.row));
         told = selected.front()->text(0) + QStringLiteral(": ") + pathTexts_[index];
+        if (!review_.layouts.isEmpty()) {
+            const int of = review_.layoutOf[std::size_t(index)];
+            if (of >= 0)
+                layout = of;
+            else
+                note = QStringLiteral(": no walk spells %1").arg(selected.front()->text(0));
+            onMainGrid = review_.onScreen && of >= 0 && of == review_.shown;
+        }
     }
     ui->lblPath->setText(told);
-    emit pathShown(cells);
+    showLayout(layout, cells, note);
+    // The main grid shows the letters as they lie now: a walk on another layout is not on them.
+    emit pathShown(onMainGrid ? cells : QList<QPoint>());
 }
