@@ -843,6 +843,7 @@ void TfrmTarnwick::ShowGridWords()
     if (!actGridWords->isEnabled())
         return;
     TfrmGridWords dialog(TfrmGridWords::Reviewed(GridSolver(), Game.Played()), this);
+    dialog.setGridFont(ui->sgLetterGrid->font());
     connect(&dialog, &TfrmGridWords::pathShown, ui->sgLetterGrid, &TLetterGrid::setPath);
     dialog.placeBeside(this, ui->sgLetterGrid);  // the grid and its paths stay in sight
     dialog.exec();
@@ -891,6 +892,7 @@ void TfrmTarnwick::ShowPastGame(const history::GameRecord& game)
         ? game.ended.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
         : QStringLiteral("a past game");
     TfrmGridWords dialog(TfrmGridWords::Reviewed(GridSolver(), stats::PlayedFrom(game), when), owner);
+    dialog.setGridFont(ui->sgLetterGrid->font());
     if (game.ended.isValid())
         dialog.setWindowTitle(QStringLiteral("Words of the Game of %1").arg(when));
     dialog.exec();

@@ -191,6 +191,11 @@ TfrmGridWords::TfrmGridWords(const Review& review, QWidget* owner)
     resize(std::max(width(), SideBySideWidth() + margins.left() + margins.right()), height());
 }
 
+void TfrmGridWords::setGridFont(const QFont& font)
+{
+    ui->imgGrid->setFont(font);
+}
+
 int TfrmGridWords::SideBySideWidth() const
 {
     if (ui->imgGrid->isHidden())

@@ -61,6 +61,9 @@ public:
     /// the top as the owner's.
     static QPoint PlaceBeside(const QRect& owner, const QRect& keepClear, const QSize& size, const QRect& available);
 
+    /// The face of the letters on the review's picture: the main grid's, so they look alike.
+    void setGridFont(const QFont& font);
+
     /// Moves the dialog by PlaceBeside, beside @p owner with @p keepClear (one of its
     /// children) in sight, on the owner's screen.
     void placeBeside(const QWidget* owner, const QWidget* keepClear);

@@ -1,4 +1,8 @@
+#include "gamerecord.h"
+#include "gridpainter.h"
+#include "gridpicture.h"
 #include "gridtext.h"
+#include "statisticsloader.h"
 #include "testsupport.h"
 #include "uGridWords.h"
 
@@ -23,6 +27,64 @@ class TestGridWords : public QObject {
     Q_OBJECT
 
     static QAction* action(const WindowFixture& f) { return f.child<QAction>("actGridWords"); }
+
+    // CAT and TACO only on the first layout, DOG and GOD only on the second, HOUSE on both.
+    static std::string FirstLayout()
+    {
+        return GridFromRows({"TACOQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                             "QQQQDQOQGQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "HOUSEQQQQQQ", "QQQQQQQQQQQ",
+                             "QQQQQQQQQQQ"});
+    }
+    static std::string SecondLayout()
+    {
+        return GridFromRows({"CQAQTQQQQQO", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                             "QQQQDOGQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQHOUSE",
+                             "QQQQQQQQQQQ"});
+    }
+    static const Solver& SmallSolver()
+    {
+        static const Dictionary dictionary = [] {
+            Dictionary d;
+            d.Load("cat\r\ncod\r\ndog\r\ngod\r\nhouse\r\ntaco\r\n");
+            return d;
+        }();
+        static const Solver solver(dictionary);
+        return solver;
+    }
+    static QImage Grab(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    static QTreeWidgetItem* Row(QTreeWidget* list, const QString& word)
+    {
+        const QList<QTreeWidgetItem*> rows = list->findItems(word, Qt::MatchExactly, 0);
+        return rows.isEmpty() ? nullptr : rows.front();
+    }
+
+    // Checks the picture against @p plain, its grab with no walk: the letters stay as drawn, some
+    // pixels change in every cell of the walk, and none outside those cells and the lines round them.
+    static void CheckWalkDrawn(const QImage& plain, const QImage& shown, const QList<QPoint>& walk)
+    {
+        QCOMPARE(shown.size(), plain.size());
+        const LetterInk ink = LetterInkChanged(plain, shown);
+        QVERIFY(ink.pixels > 100);
+        QCOMPARE(ink.changed, 0);
+        QRegion own;
+        for (const QPoint& cell : walk) {
+            const QRect r = gridpaint::CellRect(cell.x(), cell.y());
+            own += r.adjusted(-gridpaint::kLinePixels, -gridpaint::kLinePixels, gridpaint::kLinePixels,
+                              gridpaint::kLinePixels);
+            int changed = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left(); x <= r.right(); ++x)
+                    changed += shown.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
+            }
+            QVERIFY2(changed > 0, qPrintable(QStringLiteral("cell %1, %2 of the walk unchanged").arg(cell.x()).arg(cell.y())));
+        }
+        int outside = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                outside += shown.pixel(x, y) != plain.pixel(x, y) && !own.contains(QPoint(x, y)) ? 1 : 0;
+        }
+        QCOMPARE(outside, 0);
+    }
 
 private slots:
     void initTestCase() { SetUpWindowTests(); }
@@ -536,6 +598,132 @@ private slots:
         QVERIFY(shown.pixel(crossing) != plain.pixel(crossing));
         grid->setPath({});
         QCOMPARE(grid->grab().toImage().convertToFormat(QImage::Format_RGB32), plain);
+    }
+
+    void ordinals_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("ordinal");
+        for (const auto& [n, text] : std::initializer_list<std::pair<int, const char*>>{
+                 {1, "1st"}, {2, "2nd"}, {3, "3rd"}, {4, "4th"}, {11, "11th"}, {12, "12th"}, {13, "13th"},
+                 {21, "21st"}, {22, "22nd"}, {101, "101st"}, {111, "111th"}})
+            QTest::newRow(text) << n << QString::fromLatin1(text);
+    }
+
+    void ordinals()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, ordinal);
+        QCOMPARE(TfrmGridWords::Ordinal(n), ordinal);
+    }
+
+    // The review's own picture: each word on the layout it was found on, its walk drawn there.
+    void reviewGridShowsEachWordOnItsLayout()
+    {
+        PlayedGame played;
+        played.layouts = {FirstLayout(), SecondLayout()};
+        played.letterPool = FirstLayout();
+        played.shown = SecondLayout();
+        played.found = {"CAT", "DOG", "COD"};  // COD built across the Shuffle: on neither layout
+        const TfrmGridWords::Review review = TfrmGridWords::Reviewed(SmallSolver(), played);
+        QCOMPARE(review.labels, (QStringList{"before the 1st Shuffle", "the grid now"}));
+        TfrmGridWords dialog(review, nullptr);
+        auto* list = dialog.findChild<QTreeWidget*>("lvWords");
+        auto* picture = dialog.findChild<TGridPicture*>("imgGrid");
+        auto* label = dialog.findChild<QLabel*>("lblLayout");
+        QVERIFY(list && picture && label);
+        QList<QPoint> onMainGrid{{-1, -1}};
+        connect(&dialog, &TfrmGridWords::pathShown, this, [&](const QList<QPoint>& p) { onMainGrid = p; });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        list->clearSelection();
+        const QString second = QString::fromStdString(SecondLayout());
+        const QString first = QString::fromStdString(FirstLayout());
+        QCOMPARE(picture->cells(), second);
+        QCOMPARE(label->text(), QStringLiteral("The grid now"));
+        const QImage plainNow = Grab(picture);
+
+        const auto spelled = [picture] {
+            QString word;
+            for (const QPoint& cell : picture->path())
+                word += picture->cellText(cell.x(), cell.y());
+            return word;
+        };
+        for (const QString& word : {QStringLiteral("DOG"), QStringLiteral("HOUSE")}) {
+            list->setCurrentItem(Row(list, word));
+            QCOMPARE(picture->cells(), second);
+            QCOMPARE(spelled(), word);
+            QCOMPARE(label->text(), QStringLiteral("The grid now"));
+            QCOMPARE(onMainGrid, picture->path());  // the main grid shows the same letters: the walk there too
+            CheckWalkDrawn(plainNow, Grab(picture), picture->path());
+        }
+
+        // Fault guarded: a word only an earlier layout held had no path at all.
+        list->setCurrentItem(Row(list, QStringLiteral("CAT")));
+        QCOMPARE(Row(list, QStringLiteral("CAT"))->text(3), QStringLiteral("earlier"));
+        QCOMPARE(picture->cells(), first);
+        QCOMPARE(spelled(), QStringLiteral("CAT"));
+        QCOMPARE(label->text(), QStringLiteral("Before the 1st Shuffle"));
+        QVERIFY(onMainGrid.isEmpty());  // not on the letters the main grid shows
+        QVERIFY(dialog.findChild<QLabel*>("lblPath")->text().startsWith(QStringLiteral("CAT: Before the 1st Shuffle: C column")));
+        const QImage cat = Grab(picture);
+        const QList<QPoint> catWalk = picture->path();
+        picture->setPath({});
+        const QImage plainFirst = Grab(picture);
+        QVERIFY(plainFirst != plainNow);
+        CheckWalkDrawn(plainFirst, cat, catWalk);
+
+        list->setCurrentItem(Row(list, QStringLiteral("COD")));
+        QVERIFY(picture->path().isEmpty());
+        QVERIFY(onMainGrid.isEmpty());
+        QVERIFY(label->text().contains(QStringLiteral("no walk spells COD")));
+    }
+
+    // Fault guarded: the review of a game from the history showed no path for any word.
+    void pastGameFromTheHistoryShowsAPath()
+    {
+        history::GameRecord game;
+        game.ended = QDateTime(QDate(2026, 3, 4), QTime(14, 5), Qt::UTC);
+        game.layouts = {QString::fromStdString(FirstLayout()), QString::fromStdString(SecondLayout())};
+        game.words = {{QStringLiteral("DOG"), 30}};
+        const TfrmGridWords::Review review =
+            TfrmGridWords::Reviewed(SmallSolver(), stats::PlayedFrom(game), QStringLiteral("2026-03-04 14:05"));
+        QCOMPARE(review.labels, (QStringList{"2026-03-04 14:05, before the 1st Shuffle", "2026-03-04 14:05"}));
+        TfrmGridWords dialog(review, nullptr);
+        auto* list = dialog.findChild<QTreeWidget*>("lvWords");
+        auto* picture = dialog.findChild<TGridPicture*>("imgGrid");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        list->clearSelection();
+        const QImage plain = Grab(picture);
+        list->setCurrentItem(Row(list, QStringLiteral("DOG")));
+        QCOMPARE(picture->path().size(), 3);
+        QCOMPARE(dialog.findChild<QLabel*>("lblLayout")->text(), QStringLiteral("2026-03-04 14:05"));
+        CheckWalkDrawn(plain, Grab(picture), picture->path());
+        list->setCurrentItem(Row(list, QStringLiteral("TACO")));
+        QCOMPARE(picture->cells(), QString::fromStdString(FirstLayout()));
+        QCOMPARE(picture->path().size(), 4);
+    }
+
+    // The main grid and the review's picture are one drawing: the same letters and walk, the same pixels.
+    void reviewGridDrawnAsTheMainGrid()
+    {
+        WindowFixture f;
+        f.click("btnGenerate");
+        const QList<QPoint> walk = f.findWordPath();
+        QVERIFY(!walk.isEmpty());
+        TLetterGrid* grid = f.grid();
+        grid->setPath(walk);
+        grid->clearFocus();
+        f.window->setFocus();
+        TGridPicture picture;
+        picture.setFont(grid->font());  // as the main window hands it to the review
+        picture.setCells(QString::fromStdString(ShownCells(f)));
+        picture.setPath(walk);
+        picture.resize(grid->size());
+        // Black letters on both: the main grid paints the letters round the last pick red.
+        QCOMPARE(grid->lastPick(), QPoint(-1, -1));
+        QCOMPARE(Grab(&picture), Grab(grid));
     }
 
     void contextMenuOnTheGrid()

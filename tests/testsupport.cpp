@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "application.h"
+#include "gridpainter.h"
 #include "dictionary.h"
 #include "typingguard.h"
 
@@ -191,11 +192,17 @@ std::vector<tarnwick::GridWord> WordsOnGrid(const WindowFixture& f)
 
 LetterInk LetterInkChanged(const TLetterGrid* grid, const QImage& plain, const QImage& shown)
 {
+    Q_UNUSED(grid);  // every grid's cells lie where gridpaint puts them
+    return LetterInkChanged(plain, shown);
+}
+
+LetterInk LetterInkChanged(const QImage& plain, const QImage& shown)
+{
     LetterInk ink;
     const qreal ratio = plain.devicePixelRatio();
     for (int column = 0; column < TLetterGrid::kCells; ++column) {
         for (int row = 0; row < TLetterGrid::kCells; ++row) {
-            const QRect logical = grid->cellRect(column, row);
+            const QRect logical = gridpaint::CellRect(column, row);
             // The pixels wholly inside the cell, at whatever scale the grid is drawn.
             const QRect cell =
                 QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect().adjusted(1, 1, -1, -1);

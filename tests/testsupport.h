@@ -100,3 +100,5 @@ struct LetterInk {
     int changed = 0;
 };
 LetterInk LetterInkChanged(const TLetterGrid* grid, const QImage& plain, const QImage& shown);
+/// The same for grabs of any grid drawn as the game draws one.
+LetterInk LetterInkChanged(const QImage& plain, const QImage& shown);
