@@ -7,7 +7,13 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolTip>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScreen>
@@ -64,6 +70,7 @@ TfrmStatistics::TfrmStatistics(std::vector<history::GameRecord> games, stats::Op
     connect(ui->lvGames, &QTreeWidget::itemDoubleClicked, this, &TfrmStatistics::lvGamesActivate);
     // Enter opens the chosen game; the list would pass it on to the dialog's default button too.
     ui->lvGames->installEventFilter(this);
+    ui->lvGames->viewport()->installEventFilter(this);  // the full text of a cell cut short
     // Tab stops on each chart: a frame in the highlight colour shows which one has the focus.
     for (QWidget* chart : {static_cast<QWidget*>(ui->chtScores), static_cast<QWidget*>(ui->chtHistogram)})
         chart->setStyleSheet(QStringLiteral("QGraphicsView { border: 2px solid transparent; }"
@@ -90,8 +97,48 @@ void TfrmStatistics::FormCreate()
     BuildHistogram(figures);
     ApplyTheme();
     ListGames();
+    FitColumns();
     ui->lvGames->setFocus();
     FitScreen();
+    ArrangeRows();
+}
+
+// Every column in sight at any width: the text ones share what the figures leave, cut short with "…".
+void TfrmStatistics::FitColumns()
+{
+    QHeaderView* header = ui->lvGames->header();
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(24);
+    for (int column = 0; column < header->count(); ++column) {
+        const bool text = column == 0 || column == 3;
+        header->setSectionResizeMode(column, text ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    }
+    ui->lvGames->setTextElideMode(Qt::ElideRight);
+}
+
+// Side by side where the window has room for them; below that, one column that scrolls up and down.
+void TfrmStatistics::ArrangeRows()
+{
+    if (ui->stkPages->currentWidget() != ui->pgFigures)
+        return;
+    constexpr int kLeastListWidth = 260;
+    const int top = ui->grpFigures->minimumSizeHint().width() + std::max(ui->topRow->spacing(), 0)
+        + ui->chtScores->minimumWidth();
+    const int bottom = ui->chtHistogram->minimumWidth() + std::max(ui->bottomRow->spacing(), 0) + kLeastListWidth;
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ui->scrFigures);
+    const QMargins outer = ui->layout->contentsMargins();
+    const QMargins page = ui->pageLayout->contentsMargins();
+    const int room = width() - outer.left() - outer.right() - page.left() - page.right() - scrollBar;
+    const bool beside = room >= std::max(top, bottom);
+    const auto direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    ui->topRow->setDirection(direction);
+    ui->bottomRow->setDirection(direction);
+}
+
+void TfrmStatistics::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    ArrangeRows();
 }
 
 void TfrmStatistics::FitScreen()
@@ -210,6 +257,9 @@ void TfrmStatistics::BuildHistogram(const stats::Figures& figures)
     buckets->setTruncateLabels(false);
     count->setTruncateLabels(false);
     histogramChart_->legend()->hide();
+    // Height for every range's label: the chart leaves out those that would touch.
+    const int line = std::max(QFontMetrics(buckets->labelsFont()).height(), ui->chtHistogram->fontMetrics().height()) + 8;
+    ui->chtHistogram->setMinimumHeight(std::max(ui->chtHistogram->minimumHeight(), 120 + int(labels.size()) * line));
     SetChart(ui->chtHistogram, histogramChart_);
     ui->chtHistogram->setRenderHint(QPainter::Antialiasing);
     ui->chtHistogram->setAccessibleName(histogramChart_->title());
@@ -268,6 +318,19 @@ void TfrmStatistics::changeEvent(QEvent* event)
 
 bool TfrmStatistics::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui->lvGames->viewport() && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = ui->lvGames->indexAt(help->pos());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QRect cell = ui->lvGames->visualRect(index);
+        // Only a cell whose text does not fit; the margins round a cell's text are the style's.
+        const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->lvGames) + 1);
+        if (index.isValid() && ui->lvGames->fontMetrics().horizontalAdvance(text) > cell.width() - margin)
+            QToolTip::showText(help->globalPos(), text, ui->lvGames->viewport(), cell);
+        else
+            QToolTip::hideText();
+        return true;
+    }
     if (watched == ui->lvGames && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)

@@ -32,6 +32,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormCreate();
@@ -41,6 +42,8 @@ private:
     void ListGames();
     void ApplyTheme();
     void FitScreen();
+    void FitColumns();
+    void ArrangeRows();
     void lvGamesActivate(QTreeWidgetItem* item);
 
     std::unique_ptr<Ui::TfrmStatistics> ui;
