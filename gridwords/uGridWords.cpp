@@ -17,7 +17,7 @@
 namespace {
 
 // The least width the lists take beside the picture.
-constexpr int kWordsColumnWidth = 340;
+constexpr int kWordsColumnWidth = 260;
 
 QString Latin1(const std::string& text)
 {
@@ -175,9 +175,9 @@ TfrmGridWords::TfrmGridWords(const Review& review, QWidget* owner)
     }
     ui->lvWords->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     ui->lvWords->header()->setStretchLastSection(false);
-    ui->lvWords->setColumnWidth(1, 55);
-    ui->lvWords->setColumnWidth(2, 50);
-    ui->lvWords->setColumnWidth(3, 60);
+    ui->lvWords->setColumnWidth(1, 45);
+    ui->lvWords->setColumnWidth(2, 42);
+    ui->lvWords->setColumnWidth(3, 52);
     ui->lvLengths->header()->setSectionResizeMode(QHeaderView::Stretch);
     ui->lvWords->setFocus();  // the words and their paths first, not the table of lengths
     ui->lvWords->installEventFilter(this);

@@ -99,23 +99,41 @@ private slots:
             QVERIFY2(shown.contains(label), qPrintable(QStringLiteral("label %1 not shown").arg(label)));
     }
 
-    // The review at 640 x 512: the picture and the lists one above the other, scrolling up and down only.
-    void reviewInOneColumn()
+    // The review at 640 x 512: the picture beside the lists; narrower, one above the other.
+    // Either way it scrolls up and down only.
+    void reviewWhole_data()
     {
+        QTest::addColumn<int>("width");  // 0: as it opens
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("as it opens on the screen") << 0 << true;
+        QTest::newRow("narrowed to 480") << 480 << false;
+    }
+
+    void reviewWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, beside);
         WindowFixture f;
         f.click("btnGenerate");
         f.click("btnShuffle");
         f.stopAndRecord(QStringLiteral("Ann"));
         QRect frame;
-        bool oneColumn = false;
+        bool sideBySide = !beside;
+        bool oneColumn = beside;
         bool sideways = true;
         WhenModal([&](QWidget* dialog) {
             QTest::qWait(0);
+            if (width > 0) {
+                dialog->resize(width, dialog->height());
+                QTest::qWait(0);  // the layout follows on the next turn of the event loop
+            }
             frame = dialog->frameGeometry();
             auto* picture = dialog->findChild<QWidget*>("imgGrid");
             auto* words = dialog->findChild<QWidget*>("lvWords");
-            oneColumn = picture->isVisible()
-                && words->mapTo(dialog, QPoint(0, 0)).y() > picture->mapTo(dialog, QPoint(0, picture->height())).y();
+            const QRect p(picture->mapTo(dialog, QPoint(0, 0)), picture->size());
+            const QRect w(words->mapTo(dialog, QPoint(0, 0)), words->size());
+            sideBySide = picture->isVisible() && w.left() > p.right();
+            oneColumn = picture->isVisible() && w.top() > p.bottom();
             auto* scroll = dialog->findChild<QScrollArea*>("scrContent");
             sideways = scroll->horizontalScrollBar()->isVisible() || scroll->widget()->width() > scroll->viewport()->width();
             qobject_cast<QDialog*>(dialog)->reject();
@@ -125,7 +143,8 @@ private slots:
         QTest::keyClick(f.window.get(), Qt::Key_F3);
         QVERIFY(frame.isValid());
         QVERIFY2(Available().contains(frame), "the review opens whole on the screen");
-        QVERIFY(oneColumn);
+        QCOMPARE(sideBySide, beside);
+        QCOMPARE(oneColumn, !beside);
         QVERIFY(!sideways);
     }
 };
