@@ -1,3 +1,4 @@
+#include "gridpicture.h"
 #include "gridtext.h"
 #include "historystore.h"
 #include "testsupport.h"
@@ -112,6 +113,7 @@ private slots:
         QString reviewTitle;
         QString reviewSummary;
         QList<QPoint> pathsShown;
+        QString pictured;  // the word as the review's own picture spells it
         WhenModal([&](QWidget* statistics) {
             opened = statistics->objectName();
             clockHeld = !game.clock()->isActive();
@@ -128,6 +130,12 @@ private slots:
                 auto* words = review->findChild<QTreeWidget*>(QStringLiteral("lvWords"));
                 words->setCurrentItem(words->topLevelItem(0));
                 pathsShown = game.window->findChild<TLetterGrid*>(QStringLiteral("sgLetterGrid"))->path();
+                // Fault guarded: a past game's review drew no path at all.
+                const auto* picture = review->findChild<TGridPicture*>(QStringLiteral("imgGrid"));
+                for (const QPoint& cell : picture->path())
+                    pictured += picture->cellText(cell.x(), cell.y());
+                if (pictured != words->topLevelItem(0)->text(0))
+                    pictured += QStringLiteral(" (for ") + words->topLevelItem(0)->text(0) + u')';
                 review->close();
             });
             list->setFocus();
@@ -145,6 +153,7 @@ private slots:
         QVERIFY2(reviewSummary.startsWith(QStringLiteral("Found 1 of ")), qPrintable(reviewSummary));
         QVERIFY2(reviewSummary.contains(QStringLiteral(" words, 100 of ")), qPrintable(reviewSummary));
         QVERIFY(pathsShown.isEmpty());
+        QVERIFY2(!pictured.isEmpty() && !pictured.contains(u'('), qPrintable(pictured));
     }
 
     void f4WithNoHistorySaysSo()
