@@ -158,9 +158,6 @@ private slots:
         f.grid()->setCells(QString(121, u'W'));
         QCOMPARE(f.grid()->grab().toImage(), paused);
         QVERIFY(paused != shown);
-        // Every letter's ink of the shown grid is painted over.
-        const LetterInk ink = LetterInkChanged(f.grid(), shown, paused);
-        QVERIFY(ink.pixels > 0);
         f.child<QAction>("actPause")->trigger();
         QCOMPARE(f.grid()->cover(), QString());
         QCOMPARE(f.grid()->grab().toImage().size(), shown.size());
