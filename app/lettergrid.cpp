@@ -60,9 +60,17 @@ void TLetterGrid::setCells(const QString& columnMajor)
 QString TLetterGrid::cellText(int column, int row) const
 {
     const int index = column * kCells + row;
-    if (column < 0 || column >= kCells || row < 0 || row >= kCells || index >= cells_.size())
+    if (column < 0 || column >= kCells || row < 0 || row >= kCells || index >= cells_.size() || !cover_.isEmpty())
         return {};
     return cells_.mid(index, 1);
+}
+
+void TLetterGrid::setCover(const QString& text)
+{
+    if (text == cover_)
+        return;
+    cover_ = text;
+    update();
 }
 
 void TLetterGrid::setPath(const QList<QPoint>& cells)
@@ -120,6 +128,10 @@ QSize TLetterGrid::sizeHint() const
 void TLetterGrid::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (!cover_.isEmpty()) {
+        paintCover(painter);
+        return;
+    }
     painter.fillRect(rect(), kLineColour);
     paintCells(painter);
     // A path asked for (the review's) in place of the word's walk.
@@ -129,6 +141,15 @@ void TLetterGrid::paintEvent(QPaintEvent*)
     // Last, so a walk's outline never hides it.
     if (hasFocus())
         paintFocusFrame(painter, path.contains(QPoint(currentColumn_, currentRow_)));
+}
+
+// One plain field and the cover's text, with no trace of the cells.
+void TLetterGrid::paintCover(QPainter& painter)
+{
+    painter.fillRect(rect(), kLineColour);
+    painter.setPen(Qt::black);
+    painter.setFont(font());
+    painter.drawText(rect().adjusted(kPitch, kPitch, -kPitch, -kPitch), Qt::AlignCenter | Qt::TextWordWrap, cover_);
 }
 
 // Each cell as its owner paints it, clipped to the cell; with @p only, just the cells it marks.

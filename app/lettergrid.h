@@ -51,6 +51,11 @@ public:
     void setWalk(const QList<QPoint>& cells);
     [[nodiscard]] const QList<QPoint>& walk() const { return walk_; }
 
+    /// A text shown over the whole grid in place of its letters (a paused game); empty for none.
+    /// While it shows, no letter is painted or told to a screen reader.
+    void setCover(const QString& text);
+    [[nodiscard]] const QString& cover() const { return cover_; }
+
     /// Moves the current cell and reports the attempt, as a click would.
     void selectCellAt(int column, int row);
     /// Moves the current cell and reports nothing.
@@ -76,10 +81,12 @@ private:
     void paintFocusFrame(QPainter& painter, bool onPath) const;
     void paintPath(QPainter& painter, const QList<QPoint>& path);
     gridpaint::CellPainter cellPainter();
+    void paintCover(QPainter& painter);
 
     QString cells_;
     QList<QPoint> path_;
     QList<QPoint> walk_;
+    QString cover_;
     QPoint lastPick_{-1, -1};
     int currentColumn_ = 0;
     int currentRow_ = 0;

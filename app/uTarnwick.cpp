@@ -36,11 +36,14 @@
 #include <QPainter>
 #include <QResource>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 using tarnwick::Verdict;
 
@@ -150,6 +153,7 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     , actGridWords(new QAction(QStringLiteral("Words on This Grid\u2026"), this))
     , actStatistics(new QAction(QStringLiteral("Statistics\u2026"), this))
     , actTodaysGrid(new QAction(QStringLiteral("Today's Grid"), this))
+    , actPause(new QAction(QStringLiteral("Pause"), this))
     , actCopyResult(new QAction(QStringLiteral("Copy Result"), this))
     , actKeys(new QAction(QStringLiteral("Keys\u2026"), this))
     , actShowMenu(new QAction(this))
@@ -194,6 +198,10 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     actTodaysGrid->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     actTodaysGrid->setToolTip(QStringLiteral("A game on the grid every player gets today (Ctrl+D)"));
     addAction(actTodaysGrid);
+    actPause->setObjectName(QStringLiteral("actPause"));
+    actPause->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_P), QKeySequence(Qt::Key_Pause)});
+    actPause->setToolTip(QStringLiteral("Hide the letters and hold the clock; the same key goes on (Ctrl+P)"));
+    addAction(actPause);
     actCopyResult->setObjectName(QStringLiteral("actCopyResult"));
     actCopyResult->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     actCopyResult->setToolTip(
@@ -246,12 +254,15 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     connect(actGridWords, &QAction::triggered, this, &TfrmTarnwick::ShowGridWords);
     connect(actStatistics, &QAction::triggered, this, &TfrmTarnwick::ShowStatistics);
     connect(actTodaysGrid, &QAction::triggered, this, &TfrmTarnwick::actTodaysGridClick);
+    connect(actPause, &QAction::triggered, this, &TfrmTarnwick::actPauseClick);
     connect(actCopyResult, &QAction::triggered, this, &TfrmTarnwick::actCopyResultClick);
     connect(actKeys, &QAction::triggered, this, &TfrmTarnwick::actKeysClick);
     connect(actShowMenu, &QAction::triggered, this, &TfrmTarnwick::actShowMenuClick);
     connect(ui->chkTimed, &QCheckBox::toggled, this, [this](bool timed) {
-        if (!timed)
+        if (!timed) {
             history_->ClockStood();
+            ShowDayInTitle();
+        }
     });
     connect(ui->chkSound, &QCheckBox::toggled, this, [this](bool on) { services_.sounds->setWanted(on); });
     ui->txtWord->installEventFilter(this);
@@ -312,6 +323,7 @@ void TfrmTarnwick::closeEvent(QCloseEvent* event)
         else
             TellAboutRows(this, problem, rowsTone);
     }
+    LeaveGame();  // quitting, or a signal to quit, ends the day's attempt as it stands
     FormClose();
     event->accept();
 }
@@ -354,6 +366,7 @@ void TfrmTarnwick::ShowGameMenu(const QPoint& globalPos)
     menu.addAction(actGridWords);
     menu.addAction(actStatistics);
     menu.addAction(actTodaysGrid);
+    menu.addAction(actPause);
     menu.addAction(actCopyResult);
     menu.addSeparator();
     menu.addAction(actKeys);
@@ -435,6 +448,7 @@ const tarnwick::Dictionary& TfrmTarnwick::Words()
 
 void TfrmTarnwick::btnGenerateClick()
 {
+    LeaveGame();
     SeedRandom();
     Game.Generate(Random);
     StartedGame({});
@@ -443,6 +457,16 @@ void TfrmTarnwick::btnGenerateClick()
 // A game on the letters every player gets today; Shuffle stays as random as ever.
 void TfrmTarnwick::actTodaysGridClick()
 {
+    if (Game.Running()) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Tarnwick"), QStringLiteral("End the current game?"),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setObjectName(QStringLiteral("msgEndGame"));
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes)
+            return;
+    }
+    LeaveGame();
     const QDate today = QDate::currentDate();
     SeedRandom();
     Game.Start(tarnwick::DailyLetters({today.year(), today.month(), today.day()}));
@@ -467,9 +491,43 @@ void TfrmTarnwick::StartedGame(const QDate& day)
     ShowLastPick();
     ShowScore();
     ui->ListBox1->clear();
+    ShowPause();
+    RestoreClockInterval();
     Enable(tmrCountDown);
     history_->Started(QDateTime::currentDateTimeUtc(), ui->chkTimed->isChecked(), day);
+    ShowDayInTitle();
     UpdateGridWordsAction();
+}
+
+// A game left unfinished: the day's one attempt still counts, with the score it has.
+void TfrmTarnwick::LeaveGame()
+{
+    if (!Game.Running() || !history_->Attempt())
+        return;
+    QString report;
+    try {
+        report = history_->Left(Game, ui->txtName->text(), GridSolver(), QDateTime::currentDateTimeUtc());
+    } catch (const std::exception&) {
+        report = QStringLiteral("The game history could not keep this game.");
+    }
+    actCopyResult->setEnabled(!history_->ResultLine().isEmpty());
+    TellHistory(report);
+}
+
+// While a game on the day's grid runs, the title says whether it counts.
+void TfrmTarnwick::ShowDayInTitle()
+{
+    if (caption_.isEmpty())
+        caption_ = windowTitle();
+    const QDate day = Game.Running() ? history_->Day() : QDate();
+    if (!day.isValid()) {
+        setWindowTitle(caption_);
+        return;
+    }
+    setWindowTitle(caption_ + QStringLiteral(" \u2013 Today's grid, %1: this game is %2")
+                                  .arg(day.toString(Qt::ISODate),
+                                       history_->Practice() ? QStringLiteral("practice")
+                                                            : QStringLiteral("your result")));
 }
 
 void TfrmTarnwick::btnShuffleClick()
@@ -534,6 +592,11 @@ bool TfrmTarnwick::TraceKey(QKeyEvent* event)
     if (!ui->sgLetterGrid->isEnabled()
         || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
+    if (Game.Paused()) {
+        // Refused without a word: "No Q on the grid" would tell what the cover hides.
+        event->accept();
+        return true;
+    }
     if (event->key() == Qt::Key_Backspace) {
         Game.Backspace();
         ui->txtWord->end(false);
@@ -657,6 +720,7 @@ void TfrmTarnwick::tmrStatTimer()
 
 void TfrmTarnwick::tmrCountDownTimer()
 {
+    RestoreClockInterval();  // the rest of a held second is over: whole seconds again
     if (!ui->chkTimed->isChecked())
         return;
     const bool timeUp = Game.Tick();
@@ -669,6 +733,7 @@ void TfrmTarnwick::tmrCountDownTimer()
         ui->sgLetterGrid->setEnabled(false);
         tmrCountDown->stop();
         Game.End();
+        ShowPause();
         UpdateGridWordsAction();
         PlayCue(Cue::Clap);
         EndGame(tarnwick::GameEnd::TimeUp);
@@ -698,6 +763,7 @@ void TfrmTarnwick::Button4Click()
 {
     tmrCountDown->stop();
     Game.End();
+    ShowPause();
     PlayCue(Cue::Clap);
     EndGame(tarnwick::GameEnd::Stopped);
     ui->sgLetterGrid->setEnabled(false);
@@ -709,6 +775,7 @@ void TfrmTarnwick::EndGame(tarnwick::GameEnd how)
 {
     const std::string told = tarnwick::EndAnnouncement(how, Game.Score(), Game.FoundWords().size());
     Announce(told);
+    ShowDayInTitle();
     const QDateTime ended = QDateTime::currentDateTimeUtc();
     const auto dialog = std::make_unique<TfrmHighscore>(*services_.highscores, this);
     const QString name = AskName(ui->txtName->text(), QString::fromStdString(told));
@@ -800,10 +867,76 @@ QString TfrmTarnwick::AskName(const QString& initial, const QString& told)
 void TfrmTarnwick::ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create)
 {
     const bool wasRunning = tmrCountDown->isActive();
-    tmrCountDown->stop();
+    HoldClock();
+    // The letters stay hidden as long as the clock is held: no thinking time behind the dialog.
+    Game.Hold();
+    ShowPause();
+    const auto release = qScopeGuard([this] {
+        Game.Release();
+        ShowPause();
+    });
     create()->exec();
     if (wasRunning)
-        Enable(tmrCountDown);
+        RunClock();
+}
+
+// The clock stops where it stands within its second, and RunClock goes on from there:
+// a held second neither restarts nor ends early.
+void TfrmTarnwick::HoldClock()
+{
+    if (!tmrCountDown->isActive())
+        return;
+    tickDueMs_ = std::max(0, tmrCountDown->remainingTime());
+    tmrCountDown->stop();
+}
+
+void TfrmTarnwick::RunClock()
+{
+    if (tmrCountDown->isActive())
+        return;
+    if (tickDueMs_ >= 0 && tickDueMs_ < tmrCountDown->interval()) {
+        if (secondInterval_ == 0)
+            secondInterval_ = tmrCountDown->interval();
+        tmrCountDown->start(tickDueMs_);
+    } else {
+        tmrCountDown->start();
+    }
+    tickDueMs_ = -1;
+}
+
+void TfrmTarnwick::RestoreClockInterval()
+{
+    tickDueMs_ = -1;
+    if (secondInterval_ > 0)
+        tmrCountDown->setInterval(std::exchange(secondInterval_, 0));
+}
+
+// The grid's cover follows the game: on while paused or held, off otherwise.
+void TfrmTarnwick::ShowPause()
+{
+    QString cover;
+    if (Game.PausedByPlayer())
+        cover = QStringLiteral("Paused \u2013 press Ctrl+P to go on");
+    else if (Game.Paused())
+        cover = QStringLiteral("Paused");
+    ui->sgLetterGrid->setCover(cover);
+}
+
+// Ctrl+P or the Pause key, while a game runs, timed or not.
+void TfrmTarnwick::actPauseClick()
+{
+    if (!Game.Running())
+        return;
+    if (Game.TogglePause()) {
+        HoldClock();
+        ShowPause();
+        Announce("Paused");
+    } else {
+        ShowPause();
+        if (!Game.Paused())
+            RunClock();
+        Announce("Going on");
+    }
 }
 
 void TfrmTarnwick::Button3Click()

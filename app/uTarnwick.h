@@ -83,6 +83,7 @@ private:
     void Button3Click();
     void Button2Click();
     void actTodaysGridClick();
+    void actPauseClick();
     void actCopyResultClick();
     void actKeysClick();
     void actShowMenuClick();
@@ -91,11 +92,17 @@ private:
     void EndGame(tarnwick::GameEnd how);
     void SeedRandom();
     void StartedGame(const QDate& day);
+    void LeaveGame();
+    void ShowDayInTitle();
     void KeepInHistory(const QString& name, const QDateTime& ended);
     void TellHistory(const QString& report);
     const tarnwick::Solver& GridSolver();
     QString AskName(const QString& initial, const QString& told);
     void ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create);
+    void HoldClock();
+    void RunClock();
+    void RestoreClockInterval();
+    void ShowPause();
     void PlayCue(Cue cue);
     void ShowScore();
     void ShowClockColour();
@@ -119,6 +126,7 @@ private:
     QAction* actGridWords;
     QAction* actStatistics;
     QAction* actTodaysGrid;
+    QAction* actPause;
     QAction* actCopyResult;
     QAction* actKeys;
     QAction* actShowMenu;
@@ -129,6 +137,9 @@ private:
     Services services_;
     bool settingsRestored_ = false;
     bool clockRed_ = false;
+    QString caption_;  // the window's title without the day's grid
+    int tickDueMs_ = -1;  // what was left of the clock's second when it was held; -1: none held
+    int secondInterval_ = 0;  // the clock's own interval while it runs out a held second; 0: none
     bool closingOnRequest_ = false;  // no dialog waits for the player any more
     std::unique_ptr<tarnwick::Solver> solver_;  // built the first time the grid's words are shown
     std::unique_ptr<history::HistoryRecorder> history_;

@@ -29,22 +29,37 @@ std::string DailyLetters(Date date)
     return letters;
 }
 
+namespace {
+
+// A whole percent from 10 % on; below it one decimal, so a modest score does not read as nothing.
+std::string ShareText(int score, int bestScore)
+{
+    if (score >= bestScore)
+        return "100";
+    if (score <= 0)
+        return "0";
+    const long long tenths = (2000LL * score + bestScore) / (2LL * bestScore);
+    if (tenths == 0)
+        return "<0.1";
+    if (tenths < 100)
+        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+    return std::to_string(std::min<long long>(99, (200LL * score + bestScore) / (2LL * bestScore)));
+}
+
+}  // namespace
+
 std::string DailyResultLine(Date date, int score, int words, std::string_view longestWord, int bestScore,
                             bool practice)
 {
     char day[32];
     std::snprintf(day, sizeof day, "%04d-%02d-%02d", date.year, date.month, date.day);
     std::string line = "Tarnwick " + std::string(day) + (practice ? " practice" : "") + ": "
-        + std::to_string(score) + (score == 1 ? " point, " : " points, ") + std::to_string(words)
-        + (words == 1 ? " word" : " words");
+        + std::to_string(score) + (score == 1 ? " point, " : " points, ")
+        + (words == 0 ? std::string("no words") : std::to_string(words) + (words == 1 ? " word" : " words"));
     if (words > 0 && !longestWord.empty())
         line += ", longest " + std::string(longestWord);
-    if (bestScore > 0) {
-        const long long share = score >= bestScore
-            ? 100
-            : std::min<long long>(99, (200LL * score + bestScore) / (2LL * bestScore));
-        line += " (" + std::to_string(share) + "% of " + std::to_string(bestScore) + ")";
-    }
+    if (bestScore > 0)
+        line += " (" + ShareText(score, bestScore) + "% of " + std::to_string(bestScore) + ")";
     return line;
 }
 

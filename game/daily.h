@@ -65,10 +65,11 @@ std::uint64_t UniformBelow(SplitMix64& random, std::uint64_t n);
 std::string DailyLetters(Date date);
 
 /// The line a player shares after a game on the day's grid, e.g.
-/// "Tarnwick 2026-12-16: 1360 points, 12 words, longest PARAGRAPH (3% of 46930)".
-/// A practice game says so after the date; without words there is no longest;
-/// the share of @p bestScore is rounded to the nearest percent, and shown as
-/// 100% only when the score reaches it; without a best score it is left out.
+/// "Tarnwick 2026-12-16: 1360 points, 12 words, longest PARAGRAPH (2.9% of 46930)".
+/// A practice game says so after the date; without words it says "no words" and
+/// has no longest; the share of @p bestScore is rounded to the nearest percent
+/// from 10% on and to a tenth below it ("0.3%", "<0.1%" for a sliver, "0%" for
+/// nothing), never 100% unless the score reaches it; without a best score it is left out.
 std::string DailyResultLine(Date date, int score, int words, std::string_view longestWord, int bestScore,
                             bool practice = false);
 

@@ -15,6 +15,8 @@ void Game::Start(std::string letters)
     cells_ = letterPool_;
     arrangements_.assign(1, cells_);
     ended_ = false;
+    pausedByPlayer_ = false;
+    holds_ = 0;
     score_ = 0;
     foundWords_.clear();
     longestWord_.clear();
@@ -39,7 +41,7 @@ void Game::Rearrange(std::string cells)
 
 bool Game::Pick(Cell cell)
 {
-    if (!AcceptsPick(trace_.Last(), cell))
+    if (Paused() || !AcceptsPick(trace_.Last(), cell))
         return false;
     trace_.Pick(cell, LetterAt(cell));
     return true;
@@ -47,7 +49,7 @@ bool Game::Pick(Cell cell)
 
 bool Game::Type(char letter)
 {
-    return !cells_.empty() && trace_.Type(cells_, letter);
+    return !cells_.empty() && !Paused() && trace_.Type(cells_, letter);
 }
 
 void Game::Backspace()
@@ -78,6 +80,8 @@ Game::SubmitResult Game::Submit(std::string_view typed, const Dictionary& dictio
 
 bool Game::Tick()
 {
+    if (Paused())
+        return false;
     --secondsLeft_;
     return secondsLeft_ <= 0;
 }
@@ -87,7 +91,27 @@ void Game::End()
     if (ended_)
         return;
     ended_ = true;
+    pausedByPlayer_ = false;
+    holds_ = 0;
     playedLayouts_ = arrangements_.size();
+}
+
+bool Game::TogglePause()
+{
+    pausedByPlayer_ = Running() && !pausedByPlayer_;
+    return pausedByPlayer_;
+}
+
+void Game::Hold()
+{
+    if (Running())
+        ++holds_;
+}
+
+void Game::Release()
+{
+    if (holds_ > 0)
+        --holds_;
 }
 
 PlayedGame Game::Played() const

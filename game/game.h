@@ -67,8 +67,21 @@ public:
     /// @p typed is checked and, when accepted, listed and scored.
     SubmitResult Submit(std::string_view typed, const Dictionary& dictionary);
 
-    /// One second of a timed game. @return whether time is up.
+    /// One second of a timed game; none passes while paused. @return whether time is up.
     bool Tick();
+
+    /// Why a running game may stand still: the player's own pause, and each
+    /// window that holds the clock while it is open. While paused the letters
+    /// are not shown, the clock holds, and picks and typing are refused.
+    /// Only a running game (started, not ended) pauses; Start and End clear both.
+    /// @return whether the game is now paused by the player.
+    bool TogglePause();
+    /// A window holds the clock (nested holds count); Release lets it go.
+    void Hold();
+    void Release();
+    [[nodiscard]] bool Running() const { return !cells_.empty() && !ended_; }
+    [[nodiscard]] bool Paused() const { return pausedByPlayer_ || holds_ > 0; }
+    [[nodiscard]] bool PausedByPlayer() const { return pausedByPlayer_; }
 
     /// The game is over (its clock ran out, or it was stopped): layouts shown
     /// from now on are for exploring and no longer part of what was played.
@@ -108,6 +121,8 @@ private:
     std::vector<std::string> arrangements_;
     std::size_t playedLayouts_ = 0;  // how many of arrangements_ were shown before End
     bool ended_ = false;
+    bool pausedByPlayer_ = false;
+    int holds_ = 0;
     std::vector<std::string> foundWords_;
     std::string longestWord_;
     int secondsLeft_ = 0;

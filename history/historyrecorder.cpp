@@ -50,12 +50,38 @@ void HistoryRecorder::Started(const QDateTime& now, bool timed, const QDate& day
     timed_ = timed;
     started_ = now.toUTC();
     day_ = day;
+    practice_ = false;
+    attempt_ = false;
+    if (day.isValid()) {
+        attempt_ = attemptedOn_ != day && !DayPlayed(day);
+        practice_ = !attempt_ || !timed;
+        attemptedOn_ = day;
+    }
+}
+
+bool HistoryRecorder::DayPlayed(const QDate& day)
+{
+    for (const GameRecord& game : store().Games())
+        if (game.day == day)
+            return true;
+    return false;
+}
+
+QString HistoryRecorder::Left(const tarnwick::Game& game, const QString& name, const tarnwick::Solver& solver,
+                              const QDateTime& now)
+{
+    if (Attempt())
+        return Finished(game, name, solver, now);
+    running_ = false;
+    return {};
 }
 
 void HistoryRecorder::ClockStood()
 {
-    if (running_)
+    if (running_) {
         timed_ = false;
+        practice_ = practice_ || day_.isValid();
+    }
 }
 
 QString HistoryRecorder::Finished(const tarnwick::Game& game, const QString& name, const tarnwick::Solver& solver,
@@ -89,9 +115,7 @@ QString HistoryRecorder::Finished(const tarnwick::Game& game, const QString& nam
         // A game the history could not take yet is judged by what this window has seen, and by the
         // history where it can still be read: another copy may have played the day's result.
         const bool practice = kept ? record.daily == GameRecord::Daily::Practice
-                                   : !record.timed || resultKeptOn_ == day_ || store().DayResult(day_).has_value();
-        if (!practice)
-            resultKeptOn_ = day_;
+                                   : practice_ || !record.timed || store().DayResult(day_).has_value();
         resultLine_ = QString::fromStdString(tarnwick::DailyResultLine(
             {day_.year(), day_.month(), day_.day()}, record.score, int(record.words.size()),
             record.longestWord.toStdString(), record.bestScore, practice));

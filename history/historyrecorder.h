@@ -29,10 +29,24 @@ public:
     HistoryRecorder& operator=(const HistoryRecorder&) = delete;
 
     /// A game starts: on the grid of @p day, or a generated one when @p day is null.
+    /// The first game started on a day's grid is the day's one attempt: it is the
+    /// result unless played without the clock; every later one is practice.
     void Started(const QDateTime& now, bool timed, const QDate& day = {});
+    /// The day whose grid the running game is on; null for none.
+    [[nodiscard]] QDate Day() const { return running_ ? day_ : QDate(); }
+    /// Whether the running game on a day's grid is practice rather than the day's result.
+    [[nodiscard]] bool Practice() const { return practice_; }
+    /// Whether the running game is the day's one attempt (its first game), which Left keeps.
+    [[nodiscard]] bool Attempt() const { return running_ && day_.isValid() && attempt_; }
     /// The clock stood still during the game (Timed unchecked): it is not a timed game.
     void ClockStood();
     [[nodiscard]] bool Running() const { return running_; }
+
+    /// The running game is left unfinished (a new game, a quit): the day's attempt
+    /// is kept with the score it has, as if it had ended now; any other game is forgotten.
+    /// @return as Finished.
+    QString Left(const tarnwick::Game& game, const QString& name, const tarnwick::Solver& solver,
+                 const QDateTime& now);
 
     /// Keeps the game that just ended, once.
     /// @return for the player what went wrong, the first time each kind of trouble does; else empty.
@@ -52,13 +66,17 @@ public:
     QString KeepWaiting();
 
 private:
+    bool DayPlayed(const QDate& day);
+
     Store* store_;
     std::unique_ptr<Store> ownStore_;
     bool running_ = false;
     bool timed_ = true;
     QDateTime started_;
     QDate day_;
-    QDate resultKeptOn_;  // a day whose result this window has played, should the history not say
+    bool practice_ = false;
+    bool attempt_ = false;
+    QDate attemptedOn_;  // a day whose one attempt this window has started, should the history not say
     QString resultLine_;
 };
 

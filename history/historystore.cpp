@@ -665,11 +665,12 @@ bool HistoryStore::Write(GameRecord& game)
             return true;
         }
         if (done && onDaysGrid) {
-            query.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM games WHERE daily = 1 AND day = ?)"));
+            // One attempt a day: the day's first game is its result, and only when played on the clock
+            // (results are compared on it); every later game on that grid is practice.
+            query.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM games WHERE day = ?)"));
             query.addBindValue(DayText(game.day));
             done = run() && query.next();
             if (done)
-                // Results are compared on the clock: a game played without it is practice.
                 daily = query.value(0).toBool() || !game.timed ? GameRecord::Daily::Practice
                                                                : GameRecord::Daily::Result;
         }

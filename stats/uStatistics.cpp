@@ -275,7 +275,10 @@ void TfrmStatistics::ListGames()
             {game.ended.isValid() ? game.ended.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                                   : QStringLiteral("unknown"),
              QString::number(game.score), QString::number(game.words.size()), game.longestWord,
-             game.timed ? QStringLiteral("timed") : QStringLiteral("untimed")});
+             game.timed ? QStringLiteral("timed") : QStringLiteral("untimed"),
+             game.daily == history::GameRecord::Daily::Result     ? QStringLiteral("result")
+                 : game.daily == history::GameRecord::Daily::Practice ? QStringLiteral("practice")
+                                                                      : QString()});
         item->setData(0, Qt::UserRole, qulonglong(index));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);

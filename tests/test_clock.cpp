@@ -117,6 +117,66 @@ private slots:
             EndAnnouncement(timeUp ? GameEnd::TimeUp : GameEnd::Stopped, score, std::size_t(words));
         QCOMPARE(QString::fromStdString(text), told);
     }
+    // Paused by the player, held by a window, or both: no second passes and no letter is taken;
+    // once nothing holds it the game goes on from the same second.
+    void pauseHoldsTheGame_data()
+    {
+        QTest::addColumn<int>("pauses");  // player's pause toggles
+        QTest::addColumn<int>("holds");   // windows holding the clock at once
+        QTest::newRow("paused by the player") << 1 << 0;
+        QTest::newRow("held by a window") << 0 << 1;
+        QTest::newRow("held by a window over another") << 0 << 2;
+        QTest::newRow("paused and held") << 1 << 1;
+    }
+    void pauseHoldsTheGame()
+    {
+        QFETCH(int, pauses);
+        QFETCH(int, holds);
+        Game game;
+        game.Start(std::string(kCellCount, 'A'));
+        QVERIFY(!game.Tick());
+        for (int i = 0; i < pauses; ++i)
+            QVERIFY(game.TogglePause());
+        for (int i = 0; i < holds; ++i)
+            game.Hold();
+        QVERIFY(game.Paused());
+        QVERIFY(!game.Tick());
+        QCOMPARE(game.SecondsLeft(), kGameSeconds - 1);
+        QVERIFY(!game.Pick({0, 0}));
+        QVERIFY(!game.Type('a'));
+        QCOMPARE(game.Word(), std::string());
+        for (int i = 0; i < holds; ++i) {
+            QVERIFY(game.Paused());
+            game.Release();
+        }
+        QCOMPARE(game.Paused(), pauses > 0);
+        if (pauses > 0)
+            QVERIFY(!game.TogglePause());
+        QVERIFY(!game.Paused());
+        QVERIFY(!game.Tick());
+        QCOMPARE(game.SecondsLeft(), kGameSeconds - 2);
+        QVERIFY(game.Pick({0, 0}));
+        QVERIFY(game.Type('a'));
+    }
+
+    // Only a running game pauses; an end or a new game leaves no pause behind.
+    void pauseOnlyWhileRunning()
+    {
+        Game game;
+        QVERIFY(!game.TogglePause());
+        game.Hold();
+        QVERIFY(!game.Paused());
+        game.Start(std::string(kCellCount, 'A'));
+        QVERIFY(game.TogglePause());
+        game.Hold();
+        game.End();
+        QVERIFY(!game.Paused());
+        QVERIFY(!game.TogglePause());
+        game.Start(std::string(kCellCount, 'A'));
+        QVERIFY(game.TogglePause());
+        game.Start(std::string(kCellCount, 'A'));
+        QVERIFY(!game.Paused());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestClock)

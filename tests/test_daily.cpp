@@ -135,13 +135,24 @@ private slots:
         QTest::addColumn<bool>("practice");
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("a day's result") << 1360 << 12 << QByteArray("PARAGRAPH") << 46930 << false
-                                        << QByteArray("Tarnwick 2026-12-16: 1360 points, 12 words, longest PARAGRAPH (3% of 46930)");
+                                        << QByteArray("Tarnwick 2026-12-16: 1360 points, 12 words, longest PARAGRAPH (2.9% of 46930)");
         QTest::newRow("practice says so") << 90 << 1 << QByteArray("CAT") << 1000 << true
-                                          << QByteArray("Tarnwick 2026-12-16 practice: 90 points, 1 word, longest CAT (9% of 1000)");
+                                          << QByteArray("Tarnwick 2026-12-16 practice: 90 points, 1 word, longest CAT (9.0% of 1000)");
         QTest::newRow("no words, no longest") << 0 << 0 << QByteArray() << 46930 << false
-                                              << QByteArray("Tarnwick 2026-12-16: 0 points, 0 words (0% of 46930)");
-        QTest::newRow("half rounds up") << 5 << 1 << QByteArray("ABC") << 1000 << false
-                                        << QByteArray("Tarnwick 2026-12-16: 5 points, 1 word, longest ABC (1% of 1000)");
+                                              << QByteArray("Tarnwick 2026-12-16: 0 points, no words (0% of 46930)");
+        // Fault guarded: a modest result read as nothing, "(0% of 44050)".
+        QTest::newRow("modest, one decimal") << 130 << 2 << QByteArray("ABACA") << 44050 << false
+                                             << QByteArray("Tarnwick 2026-12-16: 130 points, 2 words, longest ABACA (0.3% of 44050)");
+        QTest::newRow("a sliver is not nothing") << 30 << 1 << QByteArray("CAT") << 100000 << false
+                                                 << QByteArray("Tarnwick 2026-12-16: 30 points, 1 word, longest CAT (<0.1% of 100000)");
+        QTest::newRow("half a tenth rounds up") << 5 << 1 << QByteArray("ABC") << 10000 << false
+                                                << QByteArray("Tarnwick 2026-12-16: 5 points, 1 word, longest ABC (0.1% of 10000)");
+        QTest::newRow("just under 10%") << 994 << 9 << QByteArray("ABC") << 10000 << false
+                                        << QByteArray("Tarnwick 2026-12-16: 994 points, 9 words, longest ABC (9.9% of 10000)");
+        QTest::newRow("rounds to 10%: whole") << 996 << 9 << QByteArray("ABC") << 10000 << false
+                                              << QByteArray("Tarnwick 2026-12-16: 996 points, 9 words, longest ABC (10% of 10000)");
+        QTest::newRow("from 10% whole percents") << 1349 << 9 << QByteArray("ABC") << 10000 << false
+                                                 << QByteArray("Tarnwick 2026-12-16: 1349 points, 9 words, longest ABC (13% of 10000)");
         QTest::newRow("near all is not all") << 999 << 9 << QByteArray("ABC") << 1000 << false
                                              << QByteArray("Tarnwick 2026-12-16: 999 points, 9 words, longest ABC (99% of 1000)");
         QTest::newRow("all of it") << 1000 << 9 << QByteArray("ABC") << 1000 << false

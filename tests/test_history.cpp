@@ -155,11 +155,16 @@ private slots:
         GameRecord first = SomeGame(100, day);
         GameRecord second = SomeGame(900, day);
         GameRecord nextDay = SomeGame(50, day.addDays(1));
-        GameRecord withoutClock = SomeGame(2000, day);
+        GameRecord withoutClock = SomeGame(2000, day.addDays(2));
         withoutClock.timed = false;
+        GameRecord afterWithoutClock = SomeGame(300, day.addDays(2));
         QVERIFY(store.Record(generated));
         QVERIFY(store.Record(withoutClock));
         QCOMPARE(withoutClock.daily, GameRecord::Daily::Practice);  // results are compared on the clock
+        // Fault guarded: a look at the day's grid without the clock, then a timed game, made that one the result.
+        QVERIFY(store.Record(afterWithoutClock));
+        QCOMPARE(afterWithoutClock.daily, GameRecord::Daily::Practice);
+        QVERIFY(!store.DayResult(day.addDays(2)));
         QVERIFY(store.Record(first));
         QVERIFY(store.Record(second));
         QVERIFY(store.Record(nextDay));

@@ -660,7 +660,8 @@ private slots:
         QTRY_VERIFY(opened);
         delete timer;
         QCOMPARE(texts, (QStringList{QStringLiteral("Words on This Grid\u2026"), QStringLiteral("Statistics\u2026"),
-                                     QStringLiteral("Today's Grid"), QStringLiteral("Copy Result"),
+                                     QStringLiteral("Today's Grid"), QStringLiteral("Pause"),
+                                     QStringLiteral("Copy Result"),
                                      QStringLiteral("Keys\u2026")}));
     }
 

@@ -239,6 +239,30 @@ private slots:
             QCOMPARE(chart->backgroundBrush().color(), window);
         }
     }
+    // The past games say which were the day's result, which practice on a day's grid, and nothing for the rest.
+    void pastGamesTellTheDaysGrid_data()
+    {
+        QTest::addColumn<int>("daily");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("generated grid") << int(GameRecord::Daily::No) << QString();
+        QTest::newRow("day's result") << int(GameRecord::Daily::Result) << QStringLiteral("result");
+        QTest::newRow("practice") << int(GameRecord::Daily::Practice) << QStringLiteral("practice");
+    }
+    void pastGamesTellTheDaysGrid()
+    {
+        QFETCH(int, daily);
+        QFETCH(QString, shown);
+        std::vector<GameRecord> games = ThreeGames();
+        games[2].daily = GameRecord::Daily(daily);
+        if (games[2].daily != GameRecord::Daily::No)
+            games[2].day = games[2].ended.date();
+        TfrmStatistics window(games, {}, nullptr);
+        window.show();
+        auto* list = Child<QTreeWidget>(window, "lvGames");
+        QCOMPARE(list->headerItem()->text(5), QStringLiteral("Day's grid"));
+        QCOMPARE(list->topLevelItem(0)->text(5), shown);  // newest first
+        QCOMPARE(list->topLevelItem(1)->text(5), QString());
+    }
 };
 
 QTEST_MAIN(TestStatsWindow)

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -122,7 +124,8 @@ private slots:
         const QPoint at = f.grid()->geometry().center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, f.window->mapToGlobal(at));
         QApplication::sendEvent(f.window.get(), &event);
-        QCOMPARE(texts, (QStringList{"actGridWords", "actStatistics", "actTodaysGrid", "actCopyResult", "", "actKeys"}));
+        QCOMPARE(texts, (QStringList{"actGridWords", "actStatistics", "actTodaysGrid", "actPause", "actCopyResult", "",
+                                      "actKeys"}));
     }
 
     // A whole game on the day's grid, kept after the high-score table, then copied; the next is practice.
@@ -186,7 +189,7 @@ private slots:
         QCOMPARE(games[1].daily, GameRecord::Daily::Practice);
         QVERIFY(!games[1].timed);
         Action(f, "actCopyResult")->trigger();
-        QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral(" practice: 0 points, 0 words")));
+        QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral(" practice: 0 points, no words")));
     }
 
     // A Stop before any game is a high-score row, as ever, but no game of the history.
@@ -360,6 +363,134 @@ private slots:
         QCOMPARE(RowsWithScore(f, f.text("lblScore").mid(7)), score == f.text("lblScore").mid(7) ? 2 : 1);
         QCOMPARE(f.text("lblStatus"), QString());
         QVERIFY(Action(f, "actCopyResult")->isEnabled());  // the line needs no history
+    }
+    // One attempt a day: the first game started on the day's grid is its result, however it is left,
+    // with the score it had; the next game on that grid is practice, and the title says which is which.
+    void oneAttemptADay_data()
+    {
+        QTest::addColumn<QString>("leftBy");
+        QTest::newRow("finished") << QStringLiteral("finished");
+        QTest::newRow("left by Generate") << QStringLiteral("Generate");
+        QTest::newRow("left by Ctrl+D") << QStringLiteral("Ctrl+D");
+        QTest::newRow("quit") << QStringLiteral("quit");
+        QTest::newRow("signal to quit") << QStringLiteral("signal");
+    }
+    void oneAttemptADay()
+    {
+        QFETCH(QString, leftBy);
+        WindowFixture f(false);
+        QTemporaryDir dir;
+        HistoryStore store(dir.filePath(QStringLiteral("tarnwick.history")));
+        UseHistory(f, store);
+        const QString caption = f.window->windowTitle();
+        const QString day = Today().toString(Qt::ISODate);
+
+        Action(f, "actTodaysGrid")->trigger();
+        QCOMPARE(f.window->windowTitle(),
+                 caption + QStringLiteral(" \u2013 Today's grid, ") + day + QStringLiteral(": this game is your result"));
+        QVERIFY(!PlayAWord(f).isEmpty());
+        const int score = f.text("lblScore").mid(7).toInt();
+        QVERIFY(score > 0);
+        if (leftBy == u"finished") {
+            f.stopAndRecord(QStringLiteral("Ann"));
+            QCOMPARE(f.window->windowTitle(), caption);
+        } else if (leftBy == u"Generate") {
+            f.click("btnGenerate");
+            QCOMPARE(f.window->windowTitle(), caption);
+        } else if (leftBy == u"Ctrl+D") {
+            WhenModal([](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+            Action(f, "actTodaysGrid")->trigger();
+        } else {
+            if (leftBy == u"quit")
+                f.window->close();
+            else
+                f.window->CloseOnRequest();
+            QTRY_VERIFY(!f.window->isVisible());
+            UseHistory(f, store);
+        }
+        std::vector<GameRecord> games = store.Games();
+        QCOMPARE(games.size(), std::size_t(1));
+        QCOMPARE(games[0].daily, GameRecord::Daily::Result);
+        QCOMPARE(games[0].day, Today());
+        QCOMPARE(games[0].score, score);
+        QCOMPARE(games[0].words.size(), std::size_t(1));
+        QVERIFY(games[0].timed);
+        qInfo("%s: id %lld, daily %d, day %s, score %d, words %d", qPrintable(leftBy), games[0].id,
+              int(games[0].daily), qPrintable(games[0].day.toString(Qt::ISODate)), games[0].score,
+              int(games[0].words.size()));
+
+        // After it, every game on the grid is practice; left unfinished it leaves no row.
+        if (leftBy == u"Generate")  // its game runs: Ctrl+D asks
+            WhenModal([](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+        if (leftBy != u"Ctrl+D")
+            Action(f, "actTodaysGrid")->trigger();
+        QCOMPARE(f.window->windowTitle(),
+                 caption + QStringLiteral(" \u2013 Today's grid, ") + day + QStringLiteral(": this game is practice"));
+        f.click("btnGenerate");
+        QCOMPARE(store.Games().size(), std::size_t(1));
+        WhenModal([](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+        Action(f, "actTodaysGrid")->trigger();
+        QVERIFY(!PlayAWord(f).isEmpty());
+        f.stopAndRecord(QStringLiteral("Ann"));
+        games = store.Games();
+        QCOMPARE(games.size(), std::size_t(2));
+        QCOMPARE(games[1].daily, GameRecord::Daily::Practice);
+        QVERIFY(QApplication::clipboard() != nullptr);
+        Action(f, "actCopyResult")->trigger();
+        QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral(" practice: ")));
+    }
+
+    // Fault guarded: a look at the grid without the clock, then a timed game, gave a chosen result.
+    void untimedLookIsTheAttempt()
+    {
+        WindowFixture f(false);
+        QTemporaryDir dir;
+        HistoryStore store(dir.filePath(QStringLiteral("tarnwick.history")));
+        UseHistory(f, store);
+        f.child<QCheckBox>("chkTimed")->setChecked(false);
+        Action(f, "actTodaysGrid")->trigger();
+        QVERIFY(f.window->windowTitle().endsWith(QStringLiteral("this game is practice")));
+        f.click("btnGenerate");
+        f.child<QCheckBox>("chkTimed")->setChecked(true);
+        WhenModal([](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+        Action(f, "actTodaysGrid")->trigger();
+        QVERIFY(f.window->windowTitle().endsWith(QStringLiteral("this game is practice")));
+        f.stopAndRecord(QStringLiteral("Ann"));
+        const std::vector<GameRecord> games = store.Games();
+        QCOMPARE(games.size(), std::size_t(2));
+        QCOMPARE(games[0].daily, GameRecord::Daily::Practice);
+        QVERIFY(!games[0].timed);
+        QCOMPARE(games[1].daily, GameRecord::Daily::Practice);
+        QVERIFY(!store.DayResult(Today()));
+    }
+
+    // Ctrl+D during a game asks first, No by default; No keeps the game as it was.
+    void ctrlDAsksBeforeEndingAGame()
+    {
+        WindowFixture f(false);
+        QTemporaryDir dir;
+        HistoryStore store(dir.filePath(QStringLiteral("tarnwick.history")));
+        UseHistory(f, store);
+        f.click("btnGenerate");
+        const QString first = f.letter({0, 0}) + f.letter({1, 0}) + f.letter({2, 0});
+        QString text;
+        bool noIsDefault = false;
+        WhenModal([&](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            text = box->text();
+            noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+            box->button(QMessageBox::No)->click();
+        });
+        Action(f, "actTodaysGrid")->trigger();
+        QCOMPARE(text, QStringLiteral("End the current game?"));
+        QVERIFY(noIsDefault);
+        QCOMPARE(f.letter({0, 0}) + f.letter({1, 0}) + f.letter({2, 0}), first);
+        QVERIFY(f.child<QTimer>("tmrCountDown")->isActive());
+        QVERIFY(store.Games().empty());
+
+        // Generate keeps its way: no question.
+        f.click("btnGenerate");
+        QVERIFY(f.grid()->isEnabled());
     }
 };
 

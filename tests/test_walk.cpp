@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -176,7 +178,8 @@ private slots:
         } else if (ending == u"generate") {
             f.click("btnGenerate");
         } else {
-            f.child<QAction>("actTodaysGrid")->trigger();
+            WhenModal([](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+            f.child<QAction>("actTodaysGrid")->trigger();  // asks first: a game runs
         }
         QVERIFY(grid->walk().isEmpty());
         QCOMPARE(grid->lastPick(), QPoint(-1, -1));

@@ -1,0 +1,215 @@
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+bool Activate(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+QTimer* Clock(const WindowFixture& f)
+{
+    return f.child<QTimer>("tmrCountDown");
+}
+
+// One tick of the clock, whether it runs or not.
+void Tick(const WindowFixture& f)
+{
+    QVERIFY(QMetaObject::invokeMethod(Clock(f), "timeout"));
+}
+
+void PressPause(const WindowFixture& f, const QString& key)
+{
+    if (key == u"Pause")
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Pause);
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    Q_UNUSED(f);
+}
+
+// What the window shows and allows at one moment, seen from outside.
+struct Seen {
+    QString cover;
+    QString letter;    // of cell (0, 0), as a screen reader is told it
+    bool clockActive = false;
+    QString clock;     // the label after one more tick
+    QString word;      // the word box after a click on a cell and two letters typed
+};
+
+// Probes the window; the tick and the picks change the game only when it is not paused.
+Seen Probe(const WindowFixture& f)
+{
+    Seen seen;
+    seen.cover = f.grid()->cover();
+    seen.letter = f.letter({0, 0});
+    seen.clockActive = Clock(f)->isActive();
+    Tick(f);
+    seen.clock = f.text("lblTimer");
+    auto* box = f.child<QLineEdit>("txtWord");
+    f.clickCell({5, 5});
+    QTest::keyClicks(box, QStringLiteral("ea"));
+    seen.word = box->text();
+    return seen;
+}
+
+const QString kCover = QStringLiteral("Paused \u2013 press Ctrl+P to go on");
+
+}  // namespace
+
+class TestPause : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetUpWindowTests(); }
+
+    // Paused by a key or held by each window that holds the clock: the letters go, the clock holds,
+    // picks and typing are refused; then all comes back, and the clock goes on from the same second.
+    void pausedAndResumed_data()
+    {
+        QTest::addColumn<QString>("by");
+        QTest::newRow("Ctrl+P") << QStringLiteral("Ctrl+P");
+        QTest::newRow("Pause key") << QStringLiteral("Pause");
+        QTest::newRow("About") << QStringLiteral("Button2");
+        QTest::newRow("Scores") << QStringLiteral("Button3");
+        QTest::newRow("Statistics") << QStringLiteral("actStatistics");
+        QTest::newRow("Keys") << QStringLiteral("actKeys");
+    }
+    void pausedAndResumed()
+    {
+        QFETCH(QString, by);
+        WindowFixture f;
+        QVERIFY(Activate(f.window.get()));
+        f.click("btnGenerate");
+        Tick(f);
+        Tick(f);
+        QCOMPARE(f.text("lblTimer"), QStringLiteral("4:58"));
+        const QString letter = f.letter({0, 0});
+        QCOMPARE(letter.size(), 1);
+
+        Seen during;
+        bool probed = false;
+        if (by.startsWith(u"Ctrl") || by == u"Pause") {
+            PressPause(f, by);
+            during = Probe(f);
+            probed = true;
+            QCOMPARE(f.child<QLabel>("lblAnnouncement")->text(), QStringLiteral("Paused"));
+            PressPause(f, by);
+        } else {
+            WhenModal([&](QWidget* dialog) {
+                during = Probe(f);
+                probed = true;
+                dialog->close();
+            });
+            if (by.startsWith(u"act"))
+                f.child<QAction>(qPrintable(by))->trigger();
+            else
+                f.click(qPrintable(by));
+        }
+        QVERIFY(probed);
+        QCOMPARE(during.cover, by.startsWith(u"Ctrl") || by == u"Pause" ? kCover : QStringLiteral("Paused"));
+        QCOMPARE(during.letter, QString());
+        QVERIFY(!during.clockActive);
+        QCOMPARE(during.clock, QStringLiteral("4:58"));
+        QCOMPARE(during.word, QString());
+
+        // Going on: the letters, the clock and picking are back.
+        QCOMPARE(f.grid()->cover(), QString());
+        QCOMPARE(f.letter({0, 0}), letter);
+        QVERIFY(Clock(f)->isActive());
+        Tick(f);
+        QCOMPARE(f.text("lblTimer"), QStringLiteral("4:57"));
+        f.clickCell({0, 0});
+        QCOMPARE(f.child<QLineEdit>("txtWord")->text(), letter);
+    }
+
+    // Fault guarded: a refused letter said "No Q on the grid", telling what the cover hides.
+    void typingWhilePausedTellsNothing()
+    {
+        WindowFixture f;
+        QVERIFY(Activate(f.window.get()));
+        f.click("btnGenerate");
+        f.child<QAction>("actPause")->trigger();
+        const QString status = f.text("lblStatus");
+        f.cues.played.clear();
+        QTest::keyClicks(f.child<QLineEdit>("txtWord"), QStringLiteral("qzx"));
+        QCOMPARE(f.text("lblStatus"), status);
+        QVERIFY(f.cues.played.isEmpty());
+        QCOMPARE(f.child<QLineEdit>("txtWord")->text(), QString());
+    }
+
+    // Not one pixel of a letter while paused: the grid looks the same whatever letters it holds.
+    void coverDrawsNoLetter()
+    {
+        WindowFixture f;
+        f.click("btnGenerate");
+        const QImage shown = f.grid()->grab().toImage();
+        f.child<QAction>("actPause")->trigger();
+        const QImage paused = f.grid()->grab().toImage();
+        f.grid()->setCells(QString(121, u'W'));
+        QCOMPARE(f.grid()->grab().toImage(), paused);
+        QVERIFY(paused != shown);
+        f.child<QAction>("actPause")->trigger();
+        QCOMPARE(f.grid()->cover(), QString());
+        QCOMPARE(f.grid()->grab().toImage().size(), shown.size());
+        QVERIFY(f.grid()->grab().toImage() != paused);
+    }
+
+    // Only a running game pauses; an untimed one does too, and Stop or Generate ends a pause.
+    void pausesOnlyARunningGame()
+    {
+        WindowFixture f;
+        QAction* pause = f.child<QAction>("actPause");
+        QVERIFY(pause->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_P)));
+        QVERIFY(pause->shortcuts().contains(QKeySequence(Qt::Key_Pause)));
+        pause->trigger();
+        QCOMPARE(f.grid()->cover(), QString());  // before any game
+
+        f.click("btnGenerate");
+        f.child<QCheckBox>("chkTimed")->setChecked(false);
+        pause->trigger();
+        QCOMPARE(f.grid()->cover(), kCover);
+        QVERIFY(!Clock(f)->isActive());
+        f.click("btnGenerate");
+        QCOMPARE(f.grid()->cover(), QString());
+        QVERIFY(Clock(f)->isActive());
+
+        pause->trigger();
+        f.stopAndRecord(QStringLiteral("Ann"));
+        QCOMPARE(f.grid()->cover(), QString());
+        QVERIFY(!Clock(f)->isActive());
+        pause->trigger();
+        QCOMPARE(f.grid()->cover(), QString());  // after the end
+    }
+
+    // A window opened while paused leaves the game paused: closing it does not start the clock.
+    void windowWhilePausedKeepsThePause()
+    {
+        WindowFixture f;
+        f.click("btnGenerate");
+        f.child<QAction>("actPause")->trigger();
+        QString coverDuring;
+        WhenModal([&](QWidget* dialog) {
+            coverDuring = f.grid()->cover();
+            dialog->close();
+        });
+        f.click("Button2");
+        QCOMPARE(coverDuring, kCover);
+        QCOMPARE(f.grid()->cover(), kCover);
+        QVERIFY(!Clock(f)->isActive());
+        f.child<QAction>("actPause")->trigger();
+        QVERIFY(Clock(f)->isActive());
+    }
+};
+
+QTEST_MAIN(TestPause)
+#include "test_pause.moc"
