@@ -149,7 +149,8 @@ void TLetterGrid::paintCover(QPainter& painter)
     painter.fillRect(rect(), kLineColour);
     painter.setPen(Qt::black);
     painter.setFont(font());
-    painter.drawText(rect().adjusted(kPitch, kPitch, -kPitch, -kPitch), Qt::AlignCenter | Qt::TextWordWrap, cover_);
+    const int margin = gridpaint::kPitch;
+    painter.drawText(rect().adjusted(margin, margin, -margin, -margin), Qt::AlignCenter | Qt::TextWordWrap, cover_);
 }
 
 // Each cell as its owner paints it, clipped to the cell; with @p only, just the cells it marks.
