@@ -39,6 +39,9 @@
 
 #include <chrono>
 #include <optional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <stdexcept>
 
 using tarnwick::Verdict;
@@ -806,8 +809,17 @@ void TfrmTarnwick::ShowDialogPaused(const std::function<std::unique_ptr<QDialog>
     const bool wasRunning = tmrCountDown->isActive();
     tmrCountDown->stop();
     create()->exec();
+    GiveBackMemory();
     if (wasRunning)
         Enable(tmrCountDown);
+}
+
+// A closed window's memory goes back to the system, not only to the heap: the game's size is where it was.
+void TfrmTarnwick::GiveBackMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void TfrmTarnwick::Button3Click()
@@ -856,10 +868,10 @@ void TfrmTarnwick::ShowGridWords()
 void TfrmTarnwick::ShowStatistics()
 {
     history::Store& store = history_->store();
-    const std::vector<history::GameRecord> games = store.Games();
+    const int games = store.GameCount();
     // Told now, not at the next game's end: a damaged file set aside by this read, say.
     const QString report = store.TakeReportInFull();
-    if (games.empty() && (!store.lastProblem().isEmpty() || !report.isEmpty())) {
+    if (games == 0 && (!store.lastProblem().isEmpty() || !report.isEmpty())) {
         // A history that cannot be read is not an empty one: "No games yet" would say it was lost.
         const QString why = report.isEmpty() ? store.lastProblem() : report;
         ShowDialogPaused([&] {
@@ -884,7 +896,9 @@ void TfrmTarnwick::ShowStatistics()
     const stats::OpenReview review = [this](const history::GameRecord& game) { ShowPastGame(game); };
     const QStringList modules = services_.statisticsModules.isEmpty() ? stats::ModulePaths()
                                                                        : services_.statisticsModules;
-    ShowDialogPaused([&] { return stats::MakeStatisticsWindow(games, review, this, modules); });
+    ShowDialogPaused([&] { return stats::MakeStatisticsWindow(store, review, this, modules); });
+    store.Release();
+    GiveBackMemory();
 }
 
 // A past layout's paths cannot be drawn on the grid now shown: its review shows none.

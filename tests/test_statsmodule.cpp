@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QScopeGuard>
 
@@ -115,12 +116,12 @@ private slots:
         WhenModal([&](QWidget* statistics) {
             opened = statistics->objectName();
             clockHeld = !game.clock()->isActive();
-            auto* list = statistics->findChild<QTreeWidget*>(QStringLiteral("lvGames"));
+            auto* list = statistics->findChild<QTreeView*>(QStringLiteral("lvGames"));
             if (!list) {
                 statistics->close();
                 return;
             }
-            listed = list->topLevelItemCount();
+            listed = list->model()->rowCount();
             WhenModal([&](QWidget* review) {
                 reviewTitle = review->windowTitle();
                 reviewSummary = review->findChild<QLabel*>(QStringLiteral("lblSummary"))->text();
