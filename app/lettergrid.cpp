@@ -263,6 +263,7 @@ int InkUnder(const QImage& cells, const QRect& area, QRgb background)
 // that a key costs little more than the grid's own painting.
 void TLetterGrid::paintPath(QPainter& painter, const QList<QPoint>& path)
 {
+    static constexpr qsizetype kLaterSteps = 3;  // a cell's later steps shown, after "…" when there were more
     QList<bool> reached(kCells * kCells, false);
     QRect area;
     const auto reach = [&](QPoint a, QPoint b) {
@@ -326,15 +327,38 @@ void TLetterGrid::paintPath(QPainter& painter, const QList<QPoint>& path)
         small.setBold(true);
         overlay.setFont(small);
         const QFontMetricsF metrics(small);
-        QMap<QPair<int, int>, QStringList> steps;
-        for (qsizetype i = 0; i < path.size(); ++i)
-            steps[{path[i].x(), path[i].y()}] << QString::number(i + 1);
+        // Each cell's first step and its latest few: a walk of thousands of picks round a few cells
+        // would otherwise measure and draw every number at every paint.
+        struct Steps {
+            qsizetype first = 0;
+            QList<qsizetype> latest;
+            bool more = false;
+        };
+        QMap<QPair<int, int>, Steps> steps;
+        for (qsizetype i = 0; i < path.size(); ++i) {
+            const QPair<int, int> cell{path[i].x(), path[i].y()};
+            const auto at = steps.find(cell);
+            if (at == steps.end()) {
+                steps.insert(cell, Steps{i + 1, {}, false});
+                continue;
+            }
+            at->latest << i + 1;
+            if (at->latest.size() > kLaterSteps) {
+                at->latest.removeFirst();
+                at->more = true;
+            }
+        }
         for (auto it = steps.cbegin(); it != steps.cend(); ++it) {
             const QRect r = cellRect(it.key().first, it.key().second);
             const QRect device = DevicePixels(r, ratio);
             const QRgb background = Background(cells, device & cells.rect());
+            QStringList later;
+            if (it->more)
+                later << QStringLiteral("\u2026");
+            for (const qsizetype step : it->latest)
+                later << QString::number(step);
             // The first visit, then the second and any after it, each in the corner the letter leaves freest.
-            const QStringList texts{it.value().front(), it.value().mid(1).join(u',')};
+            const QStringList texts{QString::number(it->first), later.join(u',')};
             int taken = -1;
             for (const QString& text : texts) {
                 if (text.isEmpty())
