@@ -45,13 +45,26 @@ bool unescape(QByteArrayView field, QByteArray& out)
     return true;
 }
 
-bool toText(const QByteArray& utf8, QString& text)
+bool toText(QByteArrayView utf8, QString& text)
 {
+    // Most fields are plain ASCII: read as they are, without a decoder of their own.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; })) {
+        text = QString::fromLatin1(utf8);
+        return true;
+    }
     // A field may begin with U+FEFF like any other character: keep it.
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     text = decoder(utf8);
     return !decoder.hasError();
+}
+
+// A field's text, its escapes undone; most fields have none and are read in place.
+bool fieldText(QByteArrayView field, QByteArray& scratch, QString& text)
+{
+    if (!field.contains('\\'))
+        return toText(field, text);
+    return unescape(field, scratch) && toText(scratch, text);
 }
 
 bool isDigits(QStringView text)
@@ -89,8 +102,23 @@ namespace HighscoreFormat {
 QByteArray Encode(const QList<HighscoreRow>& rows)
 {
     QByteArray out = QByteArray(kHeader) + '\n';
-    for (const HighscoreRow& row : rows)
-        out += escape(row.score) + '\t' + escape(row.name) + '\t' + escape(row.longestWord) + '\n';
+    out.reserve(out.size() + rows.size() * 32);
+    // Written in place; only a field with a character to escape is copied.
+    const auto field = [&out](const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        if (std::none_of(utf8.begin(), utf8.end(), [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; }))
+            out += utf8;
+        else
+            out += escape(text);
+    };
+    for (const HighscoreRow& row : rows) {
+        field(row.score);
+        out += '\t';
+        field(row.name);
+        out += '\t';
+        field(row.longestWord);
+        out += '\n';
+    }
     out += "end " + QByteArray::number(rows.size()) + '\n';
     return out;
 }
@@ -147,13 +175,15 @@ Decoded Decode(const QByteArray& input)
             break;
         const QList<QByteArrayView> fields = splitFields(line);
         HighscoreRow row;
-        QByteArray raw[3];
-        if (fields.size() != 3 || !unescape(fields[0], raw[0]) || !unescape(fields[1], raw[1])
-            || !unescape(fields[2], raw[2])) {
+        QByteArray raw;
+        if (fields.size() != 3 || !std::all_of(fields.begin(), fields.end(), [&raw](QByteArrayView field) {
+                return !field.contains('\\') || unescape(field, raw);
+            })) {
             result.error = QStringLiteral("line %1 is not a row of three fields").arg(lineNumber);
             return result;
         }
-        if (!toText(raw[0], row.score) || !toText(raw[1], row.name) || !toText(raw[2], row.longestWord)) {
+        if (!fieldText(fields[0], raw, row.score) || !fieldText(fields[1], raw, row.name)
+            || !fieldText(fields[2], raw, row.longestWord)) {
             result.error = QStringLiteral("line %1 is not valid UTF-8").arg(lineNumber);
             return result;
         }
