@@ -34,6 +34,7 @@ import time
 import queue
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+WRAP = []  # a program the game runs under (--wrap "heaptrack -o FILE"), to find what grows
 
 
 class Watch:
@@ -124,7 +125,7 @@ class Game:
                    XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"), DISPLAY=display, QT_QPA_PLATFORM="xcb")
         self.watch = watch
         watch.drain()
-        self.proc = subprocess.Popen([os.path.join(self.bin, "tarnwick")], env=env,
+        self.proc = subprocess.Popen(WRAP + [os.path.join(self.bin, "tarnwick")], env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         _, self.window = watch.wait_map("Tarnwick")
         time.sleep(1.5)  # past the first paint and the idle second
@@ -145,11 +146,27 @@ class Game:
         return (at - sent) / 1e6, window
 
     def close_dialog(self, window, key="Escape"):
-        xdo("key", key)
-        self.watch.wait_unmap(window)
+        # Without a window manager a dialog may not have the keyboard yet: given it, and asked again.
+        for attempt in range(5):
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], stderr=subprocess.DEVNULL)
+            xdo("key", key)
+            try:
+                self.watch.wait_unmap(window, timeout=3)
+                break
+            except TimeoutError:
+                if attempt == 4:
+                    raise
         self.focus()
 
     def end(self):
+        # Under a wrapper the game is asked to quit, so the wrapper writes what it saw.
+        if WRAP:
+            xdo("windowfocus", "--sync", self.window)
+            xdo("key", "alt+F4")
+            try:
+                self.proc.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                pass
         self.proc.kill()
         self.proc.wait()
         shutil.rmtree(self.home, ignore_errors=True)
@@ -254,6 +271,7 @@ def main():
     parser.add_argument("--display", default=":34")
     parser.add_argument("--mapwatch", default=None)
     parser.add_argument("--only", default="stats,scores,about,picks")
+    parser.add_argument("--wrap", default="", help="run the game under this command, e.g. heaptrack")
     parser.add_argument("--data", default=None, help="folder for the generated history and table")
     args = parser.parse_args()
     mapwatch = args.mapwatch or shutil.which("bench_mapwatch") or os.path.join(args.game[0], "bench_mapwatch")
@@ -274,6 +292,7 @@ def main():
     if not os.path.exists(table):
         subprocess.run([sys.executable, os.path.join(HERE, "gen_highscores.py"), table, "100000"], check=True)
     only = args.only.split(",")
+    WRAP.extend(args.wrap.split())
     try:
         with open("/proc/loadavg") as load:
             print("load average before:", load.read().split()[:3])
