@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTreeView>
 #include <QTextDocument>
@@ -111,6 +112,23 @@ class TestHighscore : public QObject {
 
 private slots:
     void initTestCase() { SetUpWindowTests(); }
+
+    // Scores of digits alone are ordered without the locale's comparison: the order must be the one it gives.
+    void digitScoresInTheLocalesOrder()
+    {
+        QStringList scores{QStringLiteral("0"), QStringLiteral("00"), QStringLiteral("9"), QStringLiteral("10"),
+                           QStringLiteral("1000"), QStringLiteral("250"), QStringLiteral("30"), QStringLiteral("-5"),
+                           QStringLiteral("-50"), QStringLiteral("٣")};
+        QRandomGenerator random(34);
+        for (int i = 0; i < 300; ++i)
+            scores << QString::number(random.bounded(5000)) + (i % 7 == 0 ? QStringLiteral("0") : QString());
+        for (const QString& a : scores) {
+            for (const QString& b : scores) {
+                if (HighscoreBefore({a, {}, {}}, {b, {}, {}}) != (QString::localeAwareCompare(a, b) < 0))
+                    QFAIL(qPrintable(QStringLiteral("%1 and %2 are not in the locale's order").arg(a, b)));
+            }
+        }
+    }
 
     void path_data()
     {
