@@ -9,6 +9,8 @@
 #include <QMap>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -307,16 +309,45 @@ void TLetterGrid::paintPath(QPainter& painter, const QList<QPoint>& path)
         // Half in the line round the cell, half on the cell's own edge.
         overlay.setPen(QPen(kPathInk, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         overlay.setBrush(Qt::NoBrush);
-        for (const QPoint& cell : path)
-            overlay.drawRect(QRectF(cellRect(cell.x(), cell.y())));
+        // A walk that comes back over its own cells and steps draws each of them once: what a long
+        // session of picks round a few cells costs stays bounded by the grid, not by the picks.
+        QList<bool> outlined(kCells * kCells, false);
+        for (const QPoint& cell : path) {
+            if (!std::exchange(outlined[cell.x() * kCells + cell.y()], true))
+                overlay.drawRect(QRectF(cellRect(cell.x(), cell.y())));
+        }
 
         QPolygonF line;
-        for (const QPoint& cell : path)
-            line << QRectF(cellRect(cell.x(), cell.y())).center();
-        overlay.setPen(QPen(kPathInk, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        overlay.drawPolyline(line);
-        overlay.setPen(QPen(kPathCore, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        overlay.drawPolyline(line);
+        QSet<std::pair<int, int>> stepsDrawn;
+        QPainterPath unique;
+        bool again = false;
+        for (qsizetype i = 0; i < path.size(); ++i) {
+            const QPointF centre = QRectF(cellRect(path[i].x(), path[i].y())).center();
+            line << centre;
+            if (i == 0)
+                continue;
+            int a = path[i - 1].x() * kCells + path[i - 1].y();
+            int b = path[i].x() * kCells + path[i].y();
+            if (a > b)
+                std::swap(a, b);
+            if (stepsDrawn.contains({a, b})) {
+                again = true;
+                continue;
+            }
+            stepsDrawn.insert({a, b});
+            unique.moveTo(line[i - 1]);
+            unique.lineTo(centre);
+        }
+        // Round joins are round caps: the steps stroked one by one cover what the polyline covers.
+        const auto stroke = [&](const QPen& pen) {
+            overlay.setPen(pen);
+            if (again)
+                overlay.drawPath(unique);
+            else
+                overlay.drawPolyline(line);
+        };
+        stroke(QPen(kPathInk, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        stroke(QPen(kPathCore, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         if (line.size() == 1)
             overlay.drawPoint(line.front());
 
