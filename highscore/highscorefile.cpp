@@ -78,16 +78,19 @@ bool isBlank(QByteArrayView rest)
     return std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\n' || c == '\r'; });
 }
 
-QList<QByteArrayView> splitFields(QByteArrayView line)
+// A row's three fields; false when the line holds another number of them.
+bool splitFields(QByteArrayView line, QByteArrayView (&fields)[3])
 {
-    QList<QByteArrayView> fields;
     qsizetype start = 0;
-    for (qsizetype tab = line.indexOf('\t'); tab >= 0; tab = line.indexOf('\t', start)) {
-        fields.append(line.sliced(start, tab - start));
+    for (int i = 0; i < 2; ++i) {
+        const qsizetype tab = line.indexOf('\t', start);
+        if (tab < 0)
+            return false;
+        fields[i] = line.sliced(start, tab - start);
         start = tab + 1;
     }
-    fields.append(line.sliced(start));
-    return fields;
+    fields[2] = line.sliced(start);
+    return !fields[2].contains('\t');
 }
 
 bool isScore(const QString& text)
@@ -137,6 +140,8 @@ Decoded Decode(const QByteArray& input)
     // Rows are only lines with a line end after them: the last piece may miss
     // its line end only when it is the closing line, so a cut row never counts.
     // A line end may be LF or CR LF: a fields' own CR is always escaped.
+    // Room for the rows at once, up to a bound: a file of line ends alone is no table.
+    result.rows.reserve(std::min<qsizetype>(bytes.count('\n'), 1 << 18));
     qsizetype start = 0;
     for (int lineNumber = 1; start < bytes.size(); ++lineNumber) {
         qsizetype end = bytes.indexOf('\n', start);
@@ -173,10 +178,10 @@ Decoded Decode(const QByteArray& input)
         }
         if (!ended)
             break;
-        const QList<QByteArrayView> fields = splitFields(line);
+        QByteArrayView fields[3];
         HighscoreRow row;
         QByteArray raw;
-        if (fields.size() != 3 || !std::all_of(fields.begin(), fields.end(), [&raw](QByteArrayView field) {
+        if (!splitFields(line, fields) || !std::all_of(std::begin(fields), std::end(fields), [&raw](QByteArrayView field) {
                 return !field.contains('\\') || unescape(field, raw);
             })) {
             result.error = QStringLiteral("line %1 is not a row of three fields").arg(lineNumber);
