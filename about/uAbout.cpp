@@ -8,7 +8,9 @@
 #include <QEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QTimer>
 
 namespace {
@@ -29,6 +31,18 @@ void TellFocusedLink(QLabel* label)
 const QColor kHeading(0, 0, 128);
 const char* const kDesignText = "designText";
 
+// Made once: each new QIcon leaves a pixmap of its own in Qt's pixmap cache, 9 kB an opening.
+QPixmap AboutIcon()
+{
+    const QString key = QStringLiteral("tarnwick-about-icon@%1").arg(qApp->devicePixelRatio());
+    QPixmap icon;
+    if (!QPixmapCache::find(key, &icon)) {
+        icon = QIcon(QStringLiteral(":/MAINICON")).pixmap(48, 48);
+        QPixmapCache::insert(key, icon);
+    }
+    return icon;
+}
+
 }  // namespace
 
 TfrmAbout::TfrmAbout(QWidget* owner)
@@ -38,7 +52,7 @@ TfrmAbout::TfrmAbout(QWidget* owner)
     setObjectName(QStringLiteral("frmAbout"));
     ui->setupUi(this);
     ApplyDesignFonts(this);
-    ui->imgAbout->setPixmap(QIcon(QStringLiteral(":/MAINICON")).pixmap(48, 48));
+    ui->imgAbout->setPixmap(AboutIcon());
     connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
     for (QLabel* label : findChildren<QLabel*>()) {
         if (label->textInteractionFlags() & Qt::LinksAccessibleByKeyboard)

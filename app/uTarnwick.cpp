@@ -42,6 +42,9 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <stdexcept>
 #include <utility>
 
@@ -876,6 +879,7 @@ void TfrmTarnwick::ShowDialogPaused(const std::function<std::unique_ptr<QDialog>
         ShowPause();
     });
     create()->exec();
+    GiveBackMemory();
     if (wasRunning)
         RunClock();
 }
@@ -939,6 +943,14 @@ void TfrmTarnwick::actPauseClick()
     }
 }
 
+// A closed window's memory goes back to the system, not only to the heap: the game's size is where it was.
+void TfrmTarnwick::GiveBackMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 void TfrmTarnwick::Button3Click()
 {
     ShowDialogPaused([this] { return std::make_unique<TfrmHighscore>(*services_.highscores, this); });
@@ -986,10 +998,10 @@ void TfrmTarnwick::ShowGridWords()
 void TfrmTarnwick::ShowStatistics()
 {
     history::Store& store = history_->store();
-    const std::vector<history::GameRecord> games = store.Games();
+    const int games = store.GameCount();
     // Told now, not at the next game's end: a damaged file set aside by this read, say.
     const QString report = store.TakeReportInFull();
-    if (games.empty() && (!store.lastProblem().isEmpty() || !report.isEmpty())) {
+    if (games == 0 && (!store.lastProblem().isEmpty() || !report.isEmpty())) {
         // A history that cannot be read is not an empty one: "No games yet" would say it was lost.
         const QString why = report.isEmpty() ? store.lastProblem() : report;
         ShowDialogPaused([&] {
@@ -1014,7 +1026,9 @@ void TfrmTarnwick::ShowStatistics()
     const stats::OpenReview review = [this](const history::GameRecord& game) { ShowPastGame(game); };
     const QStringList modules = services_.statisticsModules.isEmpty() ? stats::ModulePaths()
                                                                        : services_.statisticsModules;
-    ShowDialogPaused([&] { return stats::MakeStatisticsWindow(games, review, this, modules); });
+    ShowDialogPaused([&] { return stats::MakeStatisticsWindow(store, review, this, modules); });
+    store.Release();
+    GiveBackMemory();
 }
 
 // A past game's paths are drawn on the review's own picture of its layouts, never on the grid now shown.

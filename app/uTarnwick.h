@@ -98,6 +98,7 @@ private:
     void TellHistory(const QString& report);
     const tarnwick::Solver& GridSolver();
     QString AskName(const QString& initial, const QString& told);
+    static void GiveBackMemory();
     void ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create);
     void HoldClock();
     void RunClock();

@@ -8,10 +8,13 @@
 #include <QImage>
 #include <QMap>
 #include <QPainter>
+#include <QPainterPath>
+#include <QSet>
 #include <QString>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace gridpaint {
 
@@ -140,6 +143,7 @@ int InkUnder(const QImage& cells, const QRect& area, QRgb background)
 void PaintPath(QPainter& painter, const QList<QPoint>& path, const CellPainter& paintCell, const QSize& size,
                qreal ratio, const QFont& font)
 {
+    static constexpr qsizetype kLaterSteps = 3;  // a cell's later steps shown, after "…" when there were more
     QList<bool> reached(kCells * kCells, false);
     QRect area;
     const auto reach = [&](QPoint a, QPoint b) {
@@ -182,16 +186,45 @@ void PaintPath(QPainter& painter, const QList<QPoint>& path, const CellPainter& 
         // Half in the line round the cell, half on the cell's own edge.
         overlay.setPen(QPen(kPathInk, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         overlay.setBrush(Qt::NoBrush);
-        for (const QPoint& cell : path)
-            overlay.drawRect(QRectF(CellRect(cell.x(), cell.y())));
+        // A walk that comes back over its own cells and steps draws each of them once: what a long
+        // session of picks round a few cells costs stays bounded by the grid, not by the picks.
+        QList<bool> outlined(kCells * kCells, false);
+        for (const QPoint& cell : path) {
+            if (!std::exchange(outlined[cell.x() * kCells + cell.y()], true))
+                overlay.drawRect(QRectF(CellRect(cell.x(), cell.y())));
+        }
 
         QPolygonF line;
-        for (const QPoint& cell : path)
-            line << QRectF(CellRect(cell.x(), cell.y())).center();
-        overlay.setPen(QPen(kPathInk, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        overlay.drawPolyline(line);
-        overlay.setPen(QPen(kPathCore, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        overlay.drawPolyline(line);
+        QSet<std::pair<int, int>> stepsDrawn;
+        QPainterPath unique;
+        bool again = false;
+        for (qsizetype i = 0; i < path.size(); ++i) {
+            const QPointF centre = QRectF(CellRect(path[i].x(), path[i].y())).center();
+            line << centre;
+            if (i == 0)
+                continue;
+            int a = path[i - 1].x() * kCells + path[i - 1].y();
+            int b = path[i].x() * kCells + path[i].y();
+            if (a > b)
+                std::swap(a, b);
+            if (stepsDrawn.contains({a, b})) {
+                again = true;
+                continue;
+            }
+            stepsDrawn.insert({a, b});
+            unique.moveTo(line[i - 1]);
+            unique.lineTo(centre);
+        }
+        // Round joins are round caps: the steps stroked one by one cover what the polyline covers.
+        const auto stroke = [&](const QPen& pen) {
+            overlay.setPen(pen);
+            if (again)
+                overlay.drawPath(unique);
+            else
+                overlay.drawPolyline(line);
+        };
+        stroke(QPen(kPathInk, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        stroke(QPen(kPathCore, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         if (line.size() == 1)
             overlay.drawPoint(line.front());
 
@@ -202,15 +235,38 @@ void PaintPath(QPainter& painter, const QList<QPoint>& path, const CellPainter& 
         small.setBold(true);
         overlay.setFont(small);
         const QFontMetricsF metrics(small);
-        QMap<QPair<int, int>, QStringList> steps;
-        for (qsizetype i = 0; i < path.size(); ++i)
-            steps[{path[i].x(), path[i].y()}] << QString::number(i + 1);
+        // Each cell's first step and its latest few: a walk of thousands of picks round a few cells
+        // would otherwise measure and draw every number at every paint.
+        struct Steps {
+            qsizetype first = 0;
+            QList<qsizetype> latest;
+            bool more = false;
+        };
+        QMap<QPair<int, int>, Steps> steps;
+        for (qsizetype i = 0; i < path.size(); ++i) {
+            const QPair<int, int> cell{path[i].x(), path[i].y()};
+            const auto at = steps.find(cell);
+            if (at == steps.end()) {
+                steps.insert(cell, Steps{i + 1, {}, false});
+                continue;
+            }
+            at->latest << i + 1;
+            if (at->latest.size() > kLaterSteps) {
+                at->latest.removeFirst();
+                at->more = true;
+            }
+        }
         for (auto it = steps.cbegin(); it != steps.cend(); ++it) {
             const QRect r = CellRect(it.key().first, it.key().second);
             const QRect device = DevicePixels(r, ratio);
             const QRgb background = Background(cells, device & cells.rect());
+            QStringList later;
+            if (it->more)
+                later << QStringLiteral("\u2026");
+            for (const qsizetype step : it->latest)
+                later << QString::number(step);
             // The first visit, then the second and any after it, each in the corner the letter leaves freest.
-            const QStringList texts{it.value().front(), it.value().mid(1).join(u',')};
+            const QStringList texts{QString::number(it->first), later.join(u',')};
             int taken = -1;
             for (const QString& text : texts) {
                 if (text.isEmpty())

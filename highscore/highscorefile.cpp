@@ -45,13 +45,26 @@ bool unescape(QByteArrayView field, QByteArray& out)
     return true;
 }
 
-bool toText(const QByteArray& utf8, QString& text)
+bool toText(QByteArrayView utf8, QString& text)
 {
+    // Most fields are plain ASCII: read as they are, without a decoder of their own.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; })) {
+        text = QString::fromLatin1(utf8);
+        return true;
+    }
     // A field may begin with U+FEFF like any other character: keep it.
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     text = decoder(utf8);
     return !decoder.hasError();
+}
+
+// A field's text, its escapes undone; most fields have none and are read in place.
+bool fieldText(QByteArrayView field, QByteArray& scratch, QString& text)
+{
+    if (!field.contains('\\'))
+        return toText(field, text);
+    return unescape(field, scratch) && toText(scratch, text);
 }
 
 bool isDigits(QStringView text)
@@ -65,16 +78,19 @@ bool isBlank(QByteArrayView rest)
     return std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\n' || c == '\r'; });
 }
 
-QList<QByteArrayView> splitFields(QByteArrayView line)
+// A row's three fields; false when the line holds another number of them.
+bool splitFields(QByteArrayView line, QByteArrayView (&fields)[3])
 {
-    QList<QByteArrayView> fields;
     qsizetype start = 0;
-    for (qsizetype tab = line.indexOf('\t'); tab >= 0; tab = line.indexOf('\t', start)) {
-        fields.append(line.sliced(start, tab - start));
+    for (int i = 0; i < 2; ++i) {
+        const qsizetype tab = line.indexOf('\t', start);
+        if (tab < 0)
+            return false;
+        fields[i] = line.sliced(start, tab - start);
         start = tab + 1;
     }
-    fields.append(line.sliced(start));
-    return fields;
+    fields[2] = line.sliced(start);
+    return !fields[2].contains('\t');
 }
 
 bool isScore(const QString& text)
@@ -89,8 +105,23 @@ namespace HighscoreFormat {
 QByteArray Encode(const QList<HighscoreRow>& rows)
 {
     QByteArray out = QByteArray(kHeader) + '\n';
-    for (const HighscoreRow& row : rows)
-        out += escape(row.score) + '\t' + escape(row.name) + '\t' + escape(row.longestWord) + '\n';
+    out.reserve(out.size() + rows.size() * 32);
+    // Written in place; only a field with a character to escape is copied.
+    const auto field = [&out](const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        if (std::none_of(utf8.begin(), utf8.end(), [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; }))
+            out += utf8;
+        else
+            out += escape(text);
+    };
+    for (const HighscoreRow& row : rows) {
+        field(row.score);
+        out += '\t';
+        field(row.name);
+        out += '\t';
+        field(row.longestWord);
+        out += '\n';
+    }
     out += "end " + QByteArray::number(rows.size()) + '\n';
     return out;
 }
@@ -109,6 +140,8 @@ Decoded Decode(const QByteArray& input)
     // Rows are only lines with a line end after them: the last piece may miss
     // its line end only when it is the closing line, so a cut row never counts.
     // A line end may be LF or CR LF: a fields' own CR is always escaped.
+    // Room for the rows at once, up to a bound: a file of line ends alone is no table.
+    result.rows.reserve(std::min<qsizetype>(bytes.count('\n'), 1 << 18));
     qsizetype start = 0;
     for (int lineNumber = 1; start < bytes.size(); ++lineNumber) {
         qsizetype end = bytes.indexOf('\n', start);
@@ -145,15 +178,17 @@ Decoded Decode(const QByteArray& input)
         }
         if (!ended)
             break;
-        const QList<QByteArrayView> fields = splitFields(line);
+        QByteArrayView fields[3];
         HighscoreRow row;
-        QByteArray raw[3];
-        if (fields.size() != 3 || !unescape(fields[0], raw[0]) || !unescape(fields[1], raw[1])
-            || !unescape(fields[2], raw[2])) {
+        QByteArray raw;
+        if (!splitFields(line, fields) || !std::all_of(std::begin(fields), std::end(fields), [&raw](QByteArrayView field) {
+                return !field.contains('\\') || unescape(field, raw);
+            })) {
             result.error = QStringLiteral("line %1 is not a row of three fields").arg(lineNumber);
             return result;
         }
-        if (!toText(raw[0], row.score) || !toText(raw[1], row.name) || !toText(raw[2], row.longestWord)) {
+        if (!fieldText(fields[0], raw, row.score) || !fieldText(fields[1], raw, row.name)
+            || !fieldText(fields[2], raw, row.longestWord)) {
             result.error = QStringLiteral("line %1 is not valid UTF-8").arg(lineNumber);
             return result;
         }

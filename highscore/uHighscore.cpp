@@ -1,6 +1,7 @@
 #include "uHighscore.h"
 
 #include "designfonts.h"
+#include "highscoremodel.h"
 #include "highscorestore.h"
 #include "ui_uHighscore.h"
 
@@ -38,34 +39,6 @@ QString PlainTip(const QString& text)
     return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
 }
 
-class HighscoreItem final : public QTreeWidgetItem {
-public:
-    explicit HighscoreItem(const HighscoreRow& row)
-        : QTreeWidgetItem(QStringList{row.score, row.name, row.longestWord})
-    {
-    }
-
-    bool operator<(const QTreeWidgetItem& other) const override
-    {
-        return HighscoreBefore({text(0), {}, {}}, {other.text(0), {}, {}});
-    }
-
-    // The view cuts a text too long for its column with "…"; the whole of it comes as a tip.
-    QVariant data(int column, int role) const override
-    {
-        if (role != Qt::ToolTipRole)
-            return QTreeWidgetItem::data(column, role);
-        const QTreeWidget* view = treeWidget();
-        const QString whole = text(column);
-        if (!view || whole.isEmpty())
-            return {};
-        const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
-        const QFontMetrics metrics(view->font());
-        return metrics.horizontalAdvance(whole) > view->columnWidth(column) - margins ? QVariant(PlainTip(whole))
-                                                                                     : QVariant();
-    }
-};
-
 // What a one-line label shows of its text: all of it, or as much as fits and "…".
 QString Shown(const QLabel* label)
 {
@@ -88,6 +61,8 @@ TfrmHighscore::TfrmHighscore(HighscoreStore& store, QWidget* owner)
     setObjectName(QStringLiteral("frmHighscore"));
     ui->setupUi(this);
     ApplyDesignFonts(this);
+    model_ = new HighscoreModel(ui->lvHighscores, this);
+    ui->lvHighscores->setModel(model_);
     ui->lvHighscores->setColumnWidth(0, 75);
     ui->lvHighscores->setColumnWidth(1, 200);
     ui->lvHighscores->setColumnWidth(2, 175);
@@ -111,40 +86,25 @@ TfrmHighscore::~TfrmHighscore()
 void TfrmHighscore::FormCreate()
 {
     HighscoreStore::Loaded loaded = store_.load();
-    addRows(loaded.rows);
+    model_->SetRows(std::move(loaded.rows));
     // Closing replaces a file that could not be read with what the table shows.
     unreadable_ = !loaded.problem.isEmpty();
     if (unreadable_)
         Tell(parentWidget(), IconFor(loaded.tone), loaded.problem);
 }
 
-void TfrmHighscore::addRows(const QList<HighscoreRow>& rows)
-{
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (const HighscoreRow& row : rows)
-        items.append(new HighscoreItem(row));
-    ui->lvHighscores->addTopLevelItems(items);
-    ui->lvHighscores->sortItems(0, Qt::AscendingOrder);
-}
-
 void TfrmHighscore::AddEntry(const QString& score, const QString& name, const QString& longestWord)
 {
     const HighscoreRow row{score, name, longestWord};
-    addRows({row});
+    const int at = model_->Add(row);
     ui->lblScore->setText(QStringLiteral("Score: ") + score);
     ui->lblName->setText(QStringLiteral("Name: ") + name);
     ui->lblLongestWord->setText(QStringLiteral("Longest Word: ") + longestWord);
     for (QLabel* label : {ui->lblScore, ui->lblName, ui->lblLongestWord})
         TipWhenCut(label);
-    // The player's own row, current and in sight however long the table; rows alike look alike, so any will do.
-    for (QTreeWidgetItem* item : ui->lvHighscores->findItems(score, Qt::MatchExactly, 0)) {
-        if (item->text(1) == name && item->text(2) == longestWord) {
-            ui->lvHighscores->setCurrentItem(item);
-            ui->lvHighscores->scrollToItem(item);
-            break;
-        }
-    }
+    // The player's own row, current and in sight however long the table.
+    ui->lvHighscores->setCurrentIndex(model_->index(at, 0));
+    ui->lvHighscores->scrollTo(model_->index(at, 0));
     // On disk before the table shows: when the display goes away with the
     // table open, the game ends at once, without closing anything.
     untold_ = store_.save({{row}, {}});
@@ -192,14 +152,7 @@ void TfrmHighscore::TellUntold()
 
 QList<HighscoreRow> TfrmHighscore::rows() const
 {
-    QList<HighscoreRow> rows;
-    const int count = ui->lvHighscores->topLevelItemCount();
-    rows.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const QTreeWidgetItem* item = ui->lvHighscores->topLevelItem(i);
-        rows.append({item->text(0), item->text(1), item->text(2)});
-    }
-    return rows;
+    return model_->rows();
 }
 
 void TfrmHighscore::Button1Click()
@@ -207,7 +160,7 @@ void TfrmHighscore::Button1Click()
     // Only the rows shown go, the new one with them (it is saved already): a
     // row another copy saves meanwhile stays.
     edit_.removed.append(rows());
-    ui->lvHighscores->clear();
+    model_->Clear();
 }
 
 void TfrmHighscore::done(int result)

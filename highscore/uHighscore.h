@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class HighscoreModel;
 namespace Ui {
 class TfrmHighscore;
 }
@@ -37,10 +38,10 @@ private:
     void FormCreate();
     void FormClose();
     void Button1Click();
-    void addRows(const QList<HighscoreRow>& rows);
     void TellUntold();
 
     std::unique_ptr<Ui::TfrmHighscore> ui;
+    HighscoreModel* model_ = nullptr;  // a child
     HighscoreStore& store_;
     HighscoreEdit edit_;  // a Clear, applied to the file as it is when the table closes
     QString untold_;      // why the new row could not be saved, until the player sees the table

@@ -57,6 +57,11 @@ const std::vector<std::vector<const char*>>& Migrations()
     PRIMARY KEY (game_id, position)
 ) WITHOUT ROWID)",
         },
+        {
+            // The Statistics window's figures, from the indexes alone.
+            "CREATE INDEX games_by_score ON games (score, ended, id)",
+            "CREATE INDEX words_by_points ON words (points DESC, word)",
+        },
     };
     return migrations;
 }
@@ -324,9 +329,10 @@ bool HistoryStore::Open()
             Close();
             return Fail(Trouble::Foreign, whose);
         }
-        if (readOnly_ && version < kSchemaVersion) {
+        // Version 2 only added indexes: a reader finds every table in a file of version 1.
+        if (readOnly_ && version < 1) {
             Close();
-            return version == 0 ? false : Fail(Trouble::ReadOnly, {});
+            return false;
         }
         {
             QSqlQuery query(db);
@@ -356,7 +362,8 @@ namespace {
 bool OnlyOurs(int version, const QStringList& objects, QString& whose)
 {
     static const QStringList ours{QStringLiteral("games"), QStringLiteral("words"), QStringLiteral("layouts"),
-                                  QStringLiteral("games_one_result_a_day"), QStringLiteral("games_by_end")};
+                                  QStringLiteral("games_one_result_a_day"), QStringLiteral("games_by_end"),
+                                  QStringLiteral("games_by_score"), QStringLiteral("words_by_points")};
     QStringList others;
     for (const QString& object : objects) {
         if (!ours.contains(object))
@@ -776,17 +783,28 @@ std::vector<GameRecord> HistoryStore::Load(const QString& where, const QVariantL
                 }
             }
             // Whole tables read once, matched to their games here: a handful of games or all of them.
+            // Every game: the whole tables, read once. A few: only theirs, through the keys.
+            const QString of = where.isEmpty()
+                ? QString()
+                : QStringLiteral(" WHERE game_id IN (SELECT id FROM games %1)").arg(where);
+            const auto select = [&](const QString& statement) {
+                query.prepare(statement);
+                if (!where.isEmpty()) {
+                    for (const QVariant& value : values)
+                        query.addBindValue(value);
+                }
+                return query.exec() || fail();
+            };
             if (done && !games.empty()) {
-                done = query.exec(QStringLiteral("SELECT game_id, word, points FROM words ORDER BY game_id, position"))
-                    || fail();
+                done = select(QStringLiteral("SELECT game_id, word, points FROM words%1 ORDER BY game_id, position")
+                                  .arg(of));
                 while (done && query.next()) {
                     if (const auto game = at.constFind(query.value(0).toLongLong()); game != at.cend())
                         games[*game].words.push_back({query.value(1).toString(), query.value(2).toInt()});
                 }
             }
             if (done && !games.empty()) {
-                done = query.exec(QStringLiteral("SELECT game_id, cells FROM layouts ORDER BY game_id, position"))
-                    || fail();
+                done = select(QStringLiteral("SELECT game_id, cells FROM layouts%1 ORDER BY game_id, position").arg(of));
                 while (done && query.next()) {
                     if (const auto game = at.constFind(query.value(0).toLongLong()); game != at.cend())
                         games[*game].layouts.push_back(query.value(1).toString());
@@ -807,6 +825,163 @@ std::vector<GameRecord> HistoryStore::Load(const QString& where, const QVariantL
         return {};
     }
     return {};
+}
+
+bool HistoryStore::Read(const std::function<bool(QSqlQuery&)>& body)
+{
+    if (!readOnly_ && Waiting() > 0)
+        KeepWaiting();
+    consequence_ = WaitingSentence();
+    briefConsequence_ = BriefWaiting();
+    const auto done = qScopeGuard([this] {
+        consequence_.clear();
+        briefConsequence_.clear();
+    });
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!Open())
+            return false;
+        QSqlError error;
+        {
+            QSqlQuery query(QSqlDatabase::database(connection_, false));
+            query.setForwardOnly(true);
+            if (!query.exec(QStringLiteral("BEGIN")) || !body(query))
+                error = query.lastError();
+            query.finish();
+            query.exec(QStringLiteral("COMMIT"));
+        }
+        if (!error.isValid()) {
+            lastProblem_.clear();
+            return true;
+        }
+        const Trouble trouble = Classify(error);
+        if (trouble == Trouble::Damaged && !readOnly_ && attempt == 0 && SetAside())
+            continue;
+        Fail(trouble, {});
+        return false;
+    }
+    return false;
+}
+
+Summary HistoryStore::Sum(int recent)
+{
+    Summary sum;
+    Read([&sum, recent](QSqlQuery& query) {
+        sum = {};
+        const auto one = [&query](const QString& statement, const QVariantList& values = {}) {
+            query.prepare(statement);
+            for (const QVariant& value : values)
+                query.addBindValue(value);
+            return query.exec();
+        };
+        if (!one(QStringLiteral("SELECT count(*), coalesce(sum(timed), 0), coalesce(sum(score), 0), "
+                                "coalesce(sum(CASE WHEN best_score > 0 THEN score END), 0), "
+                                "coalesce(sum(CASE WHEN best_score > 0 THEN best_score END), 0), max(score) "
+                                "FROM games"))
+            || !query.next())
+            return false;
+        sum.games = query.value(0).toInt();
+        sum.timed = query.value(1).toInt();
+        sum.scores = query.value(2).toLongLong();
+        sum.knownScores = query.value(3).toLongLong();
+        sum.knownBest = query.value(4).toLongLong();
+        sum.bestScore = query.value(5).toInt();
+        if (sum.games == 0)
+            return true;
+        if (!one(QStringLiteral("SELECT ended FROM games WHERE score = ? ORDER BY ended, id LIMIT 1"), {sum.bestScore}))
+            return false;
+        if (query.next())
+            sum.bestScoreEnded = QDateTime::fromMSecsSinceEpoch(query.value(0).toLongLong(), Qt::UTC);
+        if (!one(QStringLiteral("SELECT count(*) FROM words")) || !query.next())
+            return false;
+        sum.words = query.value(0).toLongLong();
+        if (!one(QStringLiteral("SELECT points, word FROM words WHERE word <> '' ORDER BY points DESC, word LIMIT 1")))
+            return false;
+        if (query.next()) {
+            sum.hasBestWord = true;
+            sum.bestWordPoints = query.value(0).toInt();
+            sum.bestWord = query.value(1).toString();
+            // The first game to find it: of equal words, the oldest counts.
+            if (!one(QStringLiteral("SELECT g.ended FROM words w JOIN games g ON g.id = w.game_id "
+                                    "WHERE w.points = ? AND w.word = ? ORDER BY g.ended, g.id LIMIT 1"),
+                     {sum.bestWordPoints, sum.bestWord}))
+                return false;
+            if (query.next())
+                sum.bestWordEnded = QDateTime::fromMSecsSinceEpoch(query.value(0).toLongLong(), Qt::UTC);
+        }
+        if (!one(QStringLiteral("SELECT score FROM games ORDER BY ended DESC, id DESC LIMIT ?"), {std::max(recent, 0)}))
+            return false;
+        while (query.next())
+            sum.recentScores.push_back(query.value(0).toInt());
+        std::reverse(sum.recentScores.begin(), sum.recentScores.end());
+        if (!one(QStringLiteral("SELECT score, count(*) FROM games GROUP BY score ORDER BY score")))
+            return false;
+        while (query.next()) {
+            // A negative score is a broken record: counted as 0.
+            const int score = std::max(query.value(0).toInt(), 0);
+            if (sum.scoreCounts.empty() || sum.scoreCounts.back().first != score)
+                sum.scoreCounts.emplace_back(score, 0);
+            sum.scoreCounts.back().second += query.value(1).toInt();
+        }
+        if (!one(QStringLiteral("SELECT day, score FROM games WHERE daily = 1 AND day IS NOT NULL ORDER BY day")))
+            return false;
+        while (query.next()) {
+            const QDate day = QDate::fromString(query.value(0).toString(), Qt::ISODate);
+            if (day.isValid())
+                sum.results.emplace_back(day, query.value(1).toInt());
+        }
+        return true;
+    });
+    return sum;
+}
+
+int HistoryStore::GameCount()
+{
+    int count = 0;
+    Read([&count](QSqlQuery& query) {
+        count = 0;
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM games")) || !query.next())
+            return false;
+        count = query.value(0).toInt();
+        return true;
+    });
+    return count;
+}
+
+std::vector<GameRow> HistoryStore::GameRows(int first, int count)
+{
+    std::vector<GameRow> rows;
+    Read([&rows, first, count](QSqlQuery& query) {
+        rows.clear();
+        query.prepare(QStringLiteral("SELECT id, ended, score, (SELECT count(*) FROM words WHERE game_id = games.id), "
+                                     "longest_word, timed, daily, day FROM games ORDER BY ended DESC, id DESC "
+                                     "LIMIT ? OFFSET ?"));
+        query.addBindValue(std::max(count, 0));
+        query.addBindValue(std::max(first, 0));
+        if (!query.exec())
+            return false;
+        while (query.next()) {
+            GameRow row;
+            row.id = query.value(0).toLongLong();
+            row.ended = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong(), Qt::UTC);
+            row.score = query.value(2).toInt();
+            row.words = query.value(3).toInt();
+            row.longestWord = query.value(4).toString();
+            row.timed = query.value(5).toInt() != 0;
+            row.daily = FromColumn(query.value(6).toInt());
+            row.day = query.value(7).isNull() ? QDate() : QDate::fromString(query.value(7).toString(), Qt::ISODate);
+            rows.push_back(std::move(row));
+        }
+        return true;
+    });
+    return rows;
+}
+
+std::optional<GameRecord> HistoryStore::Game(qint64 id)
+{
+    std::vector<GameRecord> games = Load(QStringLiteral("WHERE id = ?"), {id});
+    if (games.empty())
+        return std::nullopt;
+    return std::move(games.front());
 }
 
 std::vector<GameRecord> HistoryStore::Games()

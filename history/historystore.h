@@ -8,11 +8,13 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QSqlError;
+class QSqlQuery;
 
 namespace history {
 
@@ -35,7 +37,7 @@ class WaitingGames;
 class HistoryStore final : public Store {
 public:
     /// Raised by each change of the tables; a file of a later version is never written.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     /// The game's mark on its history (PRAGMA application_id): "TRNW".
     static constexpr qint32 kApplicationId = 0x54524E57;
     /// How long a write waits for another program's transaction.
@@ -67,6 +69,12 @@ public:
     [[nodiscard]] std::vector<GameRecord> Games() override;
     /// The day's result game, if the history holds one.
     [[nodiscard]] std::optional<GameRecord> DayResult(const QDate& day) override;
+    /// From SQL aggregates and indexes: no game is read whole.
+    [[nodiscard]] Summary Sum(int recent) override;
+    [[nodiscard]] int GameCount() override;
+    [[nodiscard]] std::vector<GameRow> GameRows(int first, int count) override;
+    [[nodiscard]] std::optional<GameRecord> Game(qint64 id) override;
+    void Release() override { Close(); }
     /// The days that have a result, oldest first.
     [[nodiscard]] std::vector<QDate> ResultDays();
     /// The run of consecutive days with a result that ends on @p today, or
@@ -110,6 +118,9 @@ private:
     bool Ours(int version, bool& unmarked, QString& whose);
     /// The games @p where (a clause of this file's own, values bound) picks, whole.
     std::vector<GameRecord> Load(const QString& where, const QVariantList& values);
+    /// Runs @p body in one read transaction, as Load reads: the games that wait go in first, and a
+    /// damaged file is set aside and read again (@p body then runs again and must start over).
+    bool Read(const std::function<bool(QSqlQuery&)>& body);
 
     QString path_;
     bool readOnly_;

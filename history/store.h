@@ -7,11 +7,111 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
-
+#include <utility>
 #include <vector>
 
 namespace history {
+
+/// A past game as the Statistics window lists it: no words, no layouts.
+struct GameRow {
+    qint64 id = 0;
+    QDateTime ended;  ///< UTC
+    int score = 0;
+    int words = 0;  ///< how many it found
+    QString longestWord;
+    bool timed = true;
+    GameRecord::Daily daily = GameRecord::Daily::No;
+    QDate day;
+};
+
+/// What the Statistics window's figures are made of, as a history sums it up.
+struct Summary {
+    int games = 0;
+    int timed = 0;
+    qint64 scores = 0;       ///< the sum of every game's score
+    qint64 words = 0;        ///< every word found, in every game
+    qint64 knownScores = 0;  ///< the sum of the scores of the games whose best score is known (above 0)
+    qint64 knownBest = 0;    ///< and of their best scores
+    int bestScore = 0;
+    QDateTime bestScoreEnded;  ///< the first game (by end, then id) to reach bestScore
+    bool hasBestWord = false;  ///< a word that is not empty was found
+    QString bestWord;          ///< most points; of equal ones the first by text, then the first found
+    int bestWordPoints = 0;
+    QDateTime bestWordEnded;
+    std::vector<int> recentScores;  ///< of the latest games asked for, oldest first
+    /// How many games scored each score, lowest first; a negative score counts as 0.
+    std::vector<std::pair<int, int>> scoreCounts;
+    /// The day and score of each result game on a day's grid, by day.
+    std::vector<std::pair<QDate, int>> results;
+};
+
+/// @p games summed up as a history would, in any order (taken by end, then id);
+/// @p recent: how many of the latest scores to keep.
+inline Summary SummaryOf(const std::vector<GameRecord>& games, int recent)
+{
+    std::vector<const GameRecord*> order;
+    for (const GameRecord& game : games)
+        order.push_back(&game);
+    std::stable_sort(order.begin(), order.end(), [](const GameRecord* a, const GameRecord* b) {
+        return std::pair(a->ended, a->id) < std::pair(b->ended, b->id);
+    });
+    Summary sum;
+    std::vector<int> scores;
+    for (const GameRecord* game : order) {
+        ++sum.games;
+        sum.timed += game->timed ? 1 : 0;
+        sum.scores += game->score;
+        sum.words += qint64(game->words.size());
+        if (game->bestScore > 0) {
+            sum.knownScores += game->score;
+            sum.knownBest += game->bestScore;
+        }
+        if (sum.games == 1 || game->score > sum.bestScore) {
+            sum.bestScore = game->score;
+            sum.bestScoreEnded = game->ended;
+        }
+        for (const GameRecord::Word& w : game->words) {
+            if (w.word.isEmpty())
+                continue;
+            if (!sum.hasBestWord || w.points > sum.bestWordPoints
+                || (w.points == sum.bestWordPoints && w.word < sum.bestWord)) {
+                sum.hasBestWord = true;
+                sum.bestWord = w.word;
+                sum.bestWordPoints = w.points;
+                sum.bestWordEnded = game->ended;
+            }
+        }
+        scores.push_back(std::max(game->score, 0));
+        if (game->daily == GameRecord::Daily::Result && game->day.isValid())
+            sum.results.emplace_back(game->day, game->score);
+    }
+    const std::size_t shown = std::min(order.size(), std::size_t(std::max(recent, 0)));
+    for (std::size_t i = order.size() - shown; i < order.size(); ++i)
+        sum.recentScores.push_back(order[i]->score);
+    std::sort(scores.begin(), scores.end());
+    for (const int score : scores) {
+        if (sum.scoreCounts.empty() || sum.scoreCounts.back().first != score)
+            sum.scoreCounts.emplace_back(score, 0);
+        ++sum.scoreCounts.back().second;
+    }
+    std::sort(sum.results.begin(), sum.results.end());
+    return sum;
+}
+
+/// The rows of @p games as a history lists them: newest first (by end, then id).
+inline std::vector<GameRow> RowsOf(const std::vector<GameRecord>& games)
+{
+    std::vector<GameRow> rows;
+    for (const GameRecord& game : games)
+        rows.push_back({game.id, game.ended, game.score, int(game.words.size()), game.longestWord, game.timed,
+                        game.daily, game.day});
+    std::stable_sort(rows.begin(), rows.end(), [](const GameRow& a, const GameRow& b) {
+        return std::pair(a.ended, a.id) > std::pair(b.ended, b.id);
+    });
+    return rows;
+}
 
 /// What the game asks of its history. The SQL behind it lives in a module
 /// (tarnwick-history), loaded when the first game ends or the Statistics
@@ -37,6 +137,34 @@ public:
     [[nodiscard]] virtual int Waiting() const = 0;
     /// Tries again to put the waiting games in; true when none is left waiting.
     virtual bool KeepWaiting() = 0;
+
+    /// Lets go of what reading took (the file's cache); the next use opens it again.
+    virtual void Release() {}
+
+    // What the Statistics window reads: a history that can, answers without reading every game whole.
+
+    /// The figures' parts, over every game; @p recent: how many of the latest scores to give.
+    [[nodiscard]] virtual Summary Sum(int recent) { return SummaryOf(Games(), recent); }
+    /// How many games are kept.
+    [[nodiscard]] virtual int GameCount() { return int(Games().size()); }
+    /// Up to @p count games as the list shows them, newest first, from the @p first'th.
+    [[nodiscard]] virtual std::vector<GameRow> GameRows(int first, int count)
+    {
+        std::vector<GameRow> rows = RowsOf(Games());
+        const auto from = std::min<std::size_t>(std::size_t(std::max(first, 0)), rows.size());
+        const auto to = std::min<std::size_t>(from + std::size_t(std::max(count, 0)), rows.size());
+        return {std::make_move_iterator(rows.begin() + std::ptrdiff_t(from)),
+                std::make_move_iterator(rows.begin() + std::ptrdiff_t(to))};
+    }
+    /// One game whole, words and layouts included.
+    [[nodiscard]] virtual std::optional<GameRecord> Game(qint64 id)
+    {
+        for (GameRecord& game : Games()) {
+            if (game.id == id)
+                return std::move(game);
+        }
+        return std::nullopt;
+    }
 };
 
 /// "tarnwick.history" in the per-user application data folder, beside the

@@ -5,11 +5,12 @@
 
 #include <type_traits>
 
-extern "C" Q_DECL_EXPORT QDialog* tarnwick_make_statistics(const std::vector<history::GameRecord>* games,
-                                                           const stats::OpenReview* review, QWidget* owner)
+extern "C" Q_DECL_EXPORT QDialog* tarnwick_make_statistics(history::Store* store, const stats::OpenReview* review,
+                                                           QWidget* owner)
 {
-    return new TfrmStatistics(games ? *games : std::vector<history::GameRecord>{},
-                              review ? *review : stats::OpenReview{}, owner);
+    const stats::OpenReview none;
+    return store ? new TfrmStatistics(*store, review ? *review : none, owner)
+                 : new TfrmStatistics(std::vector<history::GameRecord>{}, review ? *review : none, owner);
 }
 
 static_assert(std::is_same_v<decltype(&tarnwick_make_statistics), stats::MakeWindow>);

@@ -130,6 +130,42 @@ Figures Compute(const std::vector<history::GameRecord>& games, const QDate& toda
     return f;
 }
 
+Figures FiguresOf(const history::Summary& sum, const QDate& today)
+{
+    Figures f;
+    f.games = sum.games;
+    if (sum.games == 0)
+        return f;
+    f.timed = sum.timed;
+    f.untimed = sum.games - sum.timed;
+    f.bestScore = sum.bestScore;
+    f.bestScoreEnded = sum.bestScoreEnded;
+    if (sum.hasBestWord)
+        f.bestWord = BestWord{sum.bestWord, sum.bestWordPoints, sum.bestWordEnded};
+    f.averageScore = double(sum.scores) / double(sum.games);
+    f.wordsPerGame = double(sum.words) / double(sum.games);
+    if (sum.knownBest > 0)
+        f.shareOfBest = double(sum.knownScores) / double(sum.knownBest);
+    std::vector<QDate> resultDays;
+    for (const auto& [day, score] : sum.results) {
+        resultDays.push_back(day);
+        if (day == today)
+            f.todaysResult = score;
+    }
+    f.streak = Streak(std::move(resultDays), today);
+    const std::size_t shown = std::min(sum.recentScores.size(), std::size_t(kRecentGames));
+    f.recentScores.assign(sum.recentScores.end() - std::ptrdiff_t(shown), sum.recentScores.end());
+    const int top = std::max(f.bestScore, 0);
+    const int width = BucketWidth(top);
+    for (int i = 0; i <= top / width; ++i) {
+        const qint64 from = qint64(i) * width;
+        f.histogram.push_back({int(from), int(std::min<qint64>(from + width - 1, std::numeric_limits<int>::max())), 0});
+    }
+    for (const auto& [score, games] : sum.scoreCounts)
+        f.histogram[std::size_t(std::min(std::max(score, 0) / width, top / width))].games += games;
+    return f;
+}
+
 std::vector<std::size_t> NewestFirst(const std::vector<history::GameRecord>& games)
 {
     std::vector<std::size_t> order = OldestFirst(games);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gamerecord.h"
+#include "store.h"
 
 #include <QDateTime>
 #include <QString>
@@ -53,6 +54,9 @@ struct Figures {
 /// The figures of @p games, in any order (they are taken by the time each ended).
 /// @param today the player's local date, for the day's result and the streak
 [[nodiscard]] Figures Compute(const std::vector<history::GameRecord>& games, const QDate& today = {});
+
+/// The same figures from a history's sums (see history::Store::Sum, asked with kRecentGames).
+[[nodiscard]] Figures FiguresOf(const history::Summary& sum, const QDate& today = {});
 
 /// Indexes into @p games, the game that ended last first; equal times by the store's key, highest first.
 [[nodiscard]] std::vector<std::size_t> NewestFirst(const std::vector<history::GameRecord>& games);

@@ -16,12 +16,12 @@ QStringList ModulePaths()
     return ModuleSearchPaths(QStringLiteral(TARNWICK_STATS_FILE));
 }
 
-std::unique_ptr<QDialog> MakeStatisticsWindow(const std::vector<history::GameRecord>& games,
+std::unique_ptr<QDialog> MakeStatisticsWindow(history::Store& store,
                                               const OpenReview& review, QWidget* owner, const QStringList& modules)
 {
     QStringList tried;
     if (const auto make = reinterpret_cast<MakeWindow>(LoadOwnModule(modules, kMakeWindowSymbol, &tried)))
-        return std::unique_ptr<QDialog>(make(&games, &review, owner));
+        return std::unique_ptr<QDialog>(make(&store, &review, owner));
     auto box = std::make_unique<QMessageBox>(
         QMessageBox::Warning, QStringLiteral("Tarnwick"),
         QStringLiteral("The Statistics window cannot be opened: its part of the game, %1, is missing or damaged.\n\n"

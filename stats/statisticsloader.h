@@ -20,7 +20,7 @@ namespace stats {
 /// window and the charts it draws live in a module of their own, loaded only
 /// now, so the game's start does not pay for them. Without the module: a
 /// message box that says so, to be shown in the window's place.
-[[nodiscard]] std::unique_ptr<QDialog> MakeStatisticsWindow(const std::vector<history::GameRecord>& games,
+[[nodiscard]] std::unique_ptr<QDialog> MakeStatisticsWindow(history::Store& store,
                                                             const OpenReview& review, QWidget* owner,
                                                             const QStringList& modules = ModulePaths());
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gamerecord.h"
+#include "store.h"
 
 #include <functional>
 #include <vector>
@@ -14,11 +15,10 @@ namespace stats {
 using OpenReview = std::function<void(const history::GameRecord&)>;
 
 /// What the Statistics module exports under kMakeWindowSymbol: a new Statistics
-/// window of @p games (copied) with @p owner as its owner, not yet shown, owned
-/// by the caller. @p review may be empty: then a past game opens nothing. The
-/// module stays loaded for the rest of the process.
-using MakeWindow = QDialog* (*)(const std::vector<history::GameRecord>* games, const OpenReview* review,
-                                QWidget* owner);
+/// window of the games of @p store (which outlives the window) with @p owner as
+/// its owner, not yet shown, owned by the caller. @p review may be empty: then a
+/// past game opens nothing. The module stays loaded for the rest of the process.
+using MakeWindow = QDialog* (*)(history::Store* store, const OpenReview* review, QWidget* owner);
 inline constexpr char kMakeWindowSymbol[] = "tarnwick_make_statistics";
 
 }  // namespace stats

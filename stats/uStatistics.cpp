@@ -1,5 +1,6 @@
 #include "uStatistics.h"
 
+#include "gamesmodel.h"
 #include "ui_uStatistics.h"
 
 #include <QBarCategoryAxis>
@@ -23,6 +24,27 @@
 #include <cmath>
 
 namespace {
+
+// Games given whole, kept in memory: a history with nothing to read.
+class KeptGames final : public history::Store {
+public:
+    explicit KeptGames(std::vector<history::GameRecord> games) : games_(std::move(games)) {}
+    bool Record(history::GameRecord& game) override
+    {
+        games_.push_back(game);
+        return true;
+    }
+    std::vector<history::GameRecord> Games() override { return games_; }
+    std::optional<history::GameRecord> DayResult(const QDate&) override { return std::nullopt; }
+    QString TakeReport() override { return {}; }
+    QString TakeReportInFull() override { return {}; }
+    QString lastProblem() const override { return {}; }
+    int Waiting() const override { return 0; }
+    bool KeepWaiting() override { return true; }
+
+private:
+    std::vector<history::GameRecord> games_;
+};
 
 // A chart view makes a chart of its own and only lets go of it when given
 // another: it is deleted here, or each window opened would leave one behind.
@@ -59,15 +81,21 @@ int TickStep(int top, int steps)
 }  // namespace
 
 TfrmStatistics::TfrmStatistics(std::vector<history::GameRecord> games, stats::OpenReview review, QWidget* owner)
+    : TfrmStatistics(*new KeptGames(std::move(games)), std::move(review), owner)
+{
+    kept_.reset(&store_);
+}
+
+TfrmStatistics::TfrmStatistics(history::Store& store, stats::OpenReview review, QWidget* owner)
     : QDialog(owner)
     , ui(std::make_unique<Ui::TfrmStatistics>())
-    , games_(std::move(games))
+    , store_(store)
     , review_(std::move(review))
 {
     setObjectName(QStringLiteral("frmStatistics"));
     ui->setupUi(this);
     connect(ui->buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(ui->lvGames, &QTreeWidget::itemDoubleClicked, this, &TfrmStatistics::lvGamesActivate);
+    connect(ui->lvGames, &QTreeView::doubleClicked, this, &TfrmStatistics::lvGamesActivate);
     // Enter opens the chosen game; the list would pass it on to the dialog's default button too.
     ui->lvGames->installEventFilter(this);
     ui->lvGames->viewport()->installEventFilter(this);  // the full text of a cell cut short
@@ -82,7 +110,8 @@ TfrmStatistics::~TfrmStatistics() = default;
 
 void TfrmStatistics::FormCreate()
 {
-    const stats::Figures figures = stats::Compute(games_, QDate::currentDate());
+    const stats::Figures figures = stats::FiguresOf(store_.Sum(stats::kRecentGames), QDate::currentDate());
+    gameCount_ = figures.games;
     if (figures.games == 0) {
         ui->lblNoGames->setText(stats::NoGamesText());
         ui->stkPages->setCurrentWidget(ui->pgNoGames);
@@ -268,27 +297,13 @@ void TfrmStatistics::BuildHistogram(const stats::Figures& figures)
 
 void TfrmStatistics::ListGames()
 {
-    QList<QTreeWidgetItem*> items;
-    for (const std::size_t index : stats::NewestFirst(games_)) {
-        const history::GameRecord& game = games_[index];
-        auto* item = new QTreeWidgetItem(
-            {game.ended.isValid() ? game.ended.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                                  : QStringLiteral("unknown"),
-             QString::number(game.score), QString::number(game.words.size()), game.longestWord,
-             game.timed ? QStringLiteral("timed") : QStringLiteral("untimed"),
-             game.daily == history::GameRecord::Daily::Result     ? QStringLiteral("result")
-                 : game.daily == history::GameRecord::Daily::Practice ? QStringLiteral("practice")
-                                                                      : QString()});
-        item->setData(0, Qt::UserRole, qulonglong(index));
-        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        items.append(item);
-    }
-    ui->lvGames->addTopLevelItems(items);
-    for (int column = 0; column < ui->lvGames->columnCount(); ++column)
+    gamesModel_ = new stats::GamesModel(store_, gameCount_, this);
+    gamesModel_->fetchMore({});
+    ui->lvGames->setModel(gamesModel_);
+    for (int column = 0; column < gamesModel_->columnCount(); ++column)
         ui->lvGames->resizeColumnToContents(column);
-    if (!items.isEmpty())
-        ui->lvGames->setCurrentItem(items.front());
+    if (gamesModel_->rowCount() > 0)
+        ui->lvGames->setCurrentIndex(gamesModel_->index(0, 0));
 }
 
 void TfrmStatistics::ApplyTheme()
@@ -338,18 +353,19 @@ bool TfrmStatistics::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             && !(key->modifiers() & ~Qt::KeypadModifier)) {
-            lvGamesActivate(ui->lvGames->currentItem());
+            lvGamesActivate(ui->lvGames->currentIndex());
             return true;
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmStatistics::lvGamesActivate(QTreeWidgetItem* item)
+void TfrmStatistics::lvGamesActivate(const QModelIndex& index)
 {
-    if (!item || !review_)
+    const history::GameRow* row = gamesModel_ && index.isValid() ? gamesModel_->Row(index.row()) : nullptr;
+    if (!row || !review_)
         return;
-    const auto index = std::size_t(item->data(0, Qt::UserRole).toULongLong());
-    if (index < games_.size())
-        review_(games_[index]);
+    // Its words and layouts are read now, and let go when the review closes.
+    if (const std::optional<history::GameRecord> game = store_.Game(row->id))
+        review_(*game);
 }

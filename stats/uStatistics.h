@@ -9,7 +9,10 @@
 #include <vector>
 
 class QChart;
-class QTreeWidgetItem;
+class QModelIndex;
+namespace stats {
+class GamesModel;
+}
 namespace Ui {
 class TfrmStatistics;
 }
@@ -23,6 +26,10 @@ class TfrmStatistics : public QDialog {
     Q_OBJECT
 
 public:
+    /// The games of @p store, which outlives the window: only the figures' sums
+    /// and the rows in view are read, and a game whole only when it is opened.
+    TfrmStatistics(history::Store& store, stats::OpenReview review, QWidget* owner);
+    /// The same over @p games, kept by the window.
     TfrmStatistics(std::vector<history::GameRecord> games, stats::OpenReview review, QWidget* owner);
     ~TfrmStatistics() override;
 
@@ -44,11 +51,14 @@ private:
     void FitScreen();
     void FitColumns();
     void ArrangeRows();
-    void lvGamesActivate(QTreeWidgetItem* item);
+    void lvGamesActivate(const QModelIndex& index);
 
     std::unique_ptr<Ui::TfrmStatistics> ui;
-    std::vector<history::GameRecord> games_;
+    std::unique_ptr<history::Store> kept_;  // the games given, when not a history's
+    history::Store& store_;
     stats::OpenReview review_;
+    stats::GamesModel* gamesModel_ = nullptr;  // a child
+    int gameCount_ = 0;
     QChart* scoreChart_ = nullptr;     // owned by its view
     QChart* histogramChart_ = nullptr;  // owned by its view
     bool dark_ = false;

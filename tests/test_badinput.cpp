@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <functional>
@@ -133,7 +134,7 @@ private slots:
         QString message;
         int shown = -1;
         auto readTable = [&shown](QWidget* table) {
-            shown = table->findChild<QTreeWidget*>("lvHighscores")->topLevelItemCount();
+            shown = table->findChild<QTreeView*>("lvHighscores")->model()->rowCount();
             qobject_cast<QDialog*>(table)->accept();
         };
         WhenModal([&](QWidget* first) {

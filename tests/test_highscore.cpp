@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QTreeView>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
@@ -110,6 +112,23 @@ class TestHighscore : public QObject {
 
 private slots:
     void initTestCase() { SetUpWindowTests(); }
+
+    // Scores of digits alone are ordered without the locale's comparison: the order must be the one it gives.
+    void digitScoresInTheLocalesOrder()
+    {
+        QStringList scores{QStringLiteral("0"), QStringLiteral("00"), QStringLiteral("9"), QStringLiteral("10"),
+                           QStringLiteral("1000"), QStringLiteral("250"), QStringLiteral("30"), QStringLiteral("-5"),
+                           QStringLiteral("-50"), QStringLiteral("٣")};
+        QRandomGenerator random(34);
+        for (int i = 0; i < 300; ++i)
+            scores << QString::number(random.bounded(5000)) + (i % 7 == 0 ? QStringLiteral("0") : QString());
+        for (const QString& a : scores) {
+            for (const QString& b : scores) {
+                if (HighscoreBefore({a, {}, {}}, {b, {}, {}}) != (QString::localeAwareCompare(a, b) < 0))
+                    QFAIL(qPrintable(QStringLiteral("%1 and %2 are not in the locale's order").arg(a, b)));
+            }
+        }
+    }
 
     void path_data()
     {
@@ -816,21 +835,22 @@ private slots:
         QCOMPARE(table.findChild<QLabel*>("lblScore")->toolTip(), QString());
 
         // The cells: the view cuts them with "…"; the whole text is a tip and what a screen reader hears.
-        auto* list = table.findChild<QTreeWidget*>("lvHighscores");
+        auto* list = table.findChild<QTreeView*>("lvHighscores");
         QCOMPARE(list->textElideMode(), Qt::ElideRight);
-        QCOMPARE(list->topLevelItemCount(), 2);
-        const QTreeWidgetItem* long_ = list->topLevelItem(0);
-        const QTreeWidgetItem* short_ = list->topLevelItem(1);
-        QCOMPARE(long_->text(1), name);
-        QCOMPARE(TipText(long_->data(1, Qt::ToolTipRole).toString()), name);
-        QCOMPARE(TipText(long_->data(2, Qt::ToolTipRole).toString()), word);
-        QCOMPARE(long_->data(0, Qt::ToolTipRole), QVariant());
-        QCOMPARE(short_->data(1, Qt::ToolTipRole), QVariant());
+        const QAbstractItemModel* rows = list->model();
+        QCOMPARE(rows->rowCount(), 2);
+        const auto long_ = [rows](int column) { return rows->index(0, column); };
+        const auto short_ = [rows](int column) { return rows->index(1, column); };
+        QCOMPARE(long_(1).data().toString(), name);
+        QCOMPARE(TipText(long_(1).data(Qt::ToolTipRole).toString()), name);
+        QCOMPARE(TipText(long_(2).data(Qt::ToolTipRole).toString()), word);
+        QCOMPARE(long_(0).data(Qt::ToolTipRole), QVariant());
+        QCOMPARE(short_(1).data(Qt::ToolTipRole), QVariant());
         QAccessibleTableInterface* cells = QAccessible::queryAccessibleInterface(list)->tableInterface();
         QVERIFY(cells);
         QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name), name);
         list->setColumnWidth(1, list->fontMetrics().horizontalAdvance(name) + 20);
-        QCOMPARE(long_->data(1, Qt::ToolTipRole), QVariant());
+        QCOMPARE(long_(1).data(Qt::ToolTipRole), QVariant());
 
         // Stored whole, in score order as text.
         table.accept();
@@ -844,11 +864,11 @@ private slots:
         TfrmHighscore table(store, nullptr);
         QCOMPARE(table.windowTitle(), QStringLiteral("Highscore Table"));
         QCOMPARE(table.size(), QSize(455, 399));
-        auto* list = table.findChild<QTreeWidget*>("lvHighscores");
+        auto* list = table.findChild<QTreeView*>("lvHighscores");
         QCOMPARE(list->geometry(), QRect(0, 0, 455, 309));
-        QCOMPARE(list->headerItem()->text(0), QStringLiteral("Score"));
-        QCOMPARE(list->headerItem()->text(1), QStringLiteral("Name"));
-        QCOMPARE(list->headerItem()->text(2), QStringLiteral("Longest Word"));
+        QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Score"));
+        QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Name"));
+        QCOMPARE(list->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Longest Word"));
         QCOMPARE(list->columnWidth(0), 75);
         QCOMPARE(list->columnWidth(1), 200);
         QCOMPARE(list->columnWidth(2), 175);

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
 #include <QTextDocument>
 #include <QTreeWidget>
 
@@ -258,15 +259,15 @@ private slots:
         table.AddEntry(score, QStringLiteral("Newest"), QStringLiteral("QUIZ"));
         table.show();
         QVERIFY(QTest::qWaitForWindowExposed(&table));
-        auto* list = table.findChild<QTreeWidget*>(QStringLiteral("lvHighscores"));
+        auto* list = table.findChild<QTreeView*>(QStringLiteral("lvHighscores"));
         QVERIFY(list);
         QVERIFY2(list->verticalScrollBar()->maximum() > 0, "the rows are expected to overflow the list");
-        const QTreeWidgetItem* current = list->currentItem();
-        QVERIFY(current);
-        QCOMPARE(current->text(0), score);
-        QCOMPARE(current->text(1), QStringLiteral("Newest"));
-        QVERIFY(current->isSelected());
-        const QRect row = list->visualItemRect(current);
+        const QModelIndex current = list->currentIndex();
+        QVERIFY(current.isValid());
+        QCOMPARE(current.siblingAtColumn(0).data().toString(), score);
+        QCOMPARE(current.siblingAtColumn(1).data().toString(), QStringLiteral("Newest"));
+        QVERIFY(list->selectionModel()->isRowSelected(current.row(), {}));
+        const QRect row = list->visualRect(current).united(list->visualRect(current.siblingAtColumn(2)));
         QVERIFY2(row.top() >= 0 && row.bottom() < list->viewport()->height(),
                  qPrintable(QStringLiteral("the new row spans y %1 to %2 of a %3 px list")
                                 .arg(row.top()).arg(row.bottom()).arg(list->viewport()->height())));

@@ -14,7 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using history::GameRecord;
 
@@ -70,7 +70,7 @@ private slots:
         QVERIFY(!scroll->horizontalScrollBar()->isVisible());
         QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(), "nothing lies beyond the right edge");
 
-        auto* list = window.findChild<QTreeWidget*>("lvGames");
+        auto* list = window.findChild<QTreeView*>("lvGames");
         QVERIFY(!list->horizontalScrollBar()->isVisible());
         QHeaderView* header = list->header();
         for (int column = 0; column < header->count(); ++column) {

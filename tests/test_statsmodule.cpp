@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QScopeGuard>
 
@@ -117,12 +118,12 @@ private slots:
         WhenModal([&](QWidget* statistics) {
             opened = statistics->objectName();
             clockHeld = !game.clock()->isActive();
-            auto* list = statistics->findChild<QTreeWidget*>(QStringLiteral("lvGames"));
+            auto* list = statistics->findChild<QTreeView*>(QStringLiteral("lvGames"));
             if (!list) {
                 statistics->close();
                 return;
             }
-            listed = list->topLevelItemCount();
+            listed = list->model()->rowCount();
             WhenModal([&](QWidget* review) {
                 reviewTitle = review->windowTitle();
                 reviewSummary = review->findChild<QLabel*>(QStringLiteral("lblSummary"))->text();

@@ -11,7 +11,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QValueAxis>
 
 #include <cmath>
@@ -64,7 +64,7 @@ private slots:
         QVERIFY(message->isVisible());
         QCOMPARE(message->text(), QStringLiteral("No games yet: finish a game and it will be counted here."));
         QVERIFY(!Child<QChartView>(window, "chtScores")->isVisible());
-        QVERIFY(!Child<QTreeWidget>(window, "lvGames")->isVisible());
+        QVERIFY(!Child<QTreeView>(window, "lvGames")->isVisible());
         // Escape closes it, as any dialog.
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
@@ -79,11 +79,13 @@ private slots:
         QCOMPARE(Child<QLabel>(window, "lblAverageScore")->text(), QStringLiteral("200"));
         QCOMPARE(Child<QLabel>(window, "lblBestWord")->text(), QStringLiteral("HOUSE, 100 points"));
         QCOMPARE(Child<QLabel>(window, "lblShareOfBest")->text(), QStringLiteral("20.0%"));
-        auto* list = Child<QTreeWidget>(window, "lvGames");
-        QCOMPARE(list->topLevelItemCount(), 3);
-        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("300"));  // newest first
-        QCOMPARE(list->topLevelItem(1)->text(4), QStringLiteral("untimed"));
-        QCOMPARE(list->topLevelItem(2)->text(3), QStringLiteral("HOUSE"));
+        auto* list = Child<QTreeView>(window, "lvGames");
+        const QAbstractItemModel* rows = list->model();
+        QCOMPARE(rows->rowCount(), 3);
+        QCOMPARE(rows->index(0, 1).data().toString(), QStringLiteral("300"));  // newest first
+        QCOMPARE(rows->index(1, 4).data().toString(), QStringLiteral("untimed"));
+        QCOMPARE(rows->index(2, 3).data().toString(), QStringLiteral("HOUSE"));
+        QCOMPARE(rows->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Clock"));
     }
 
     // Charts say nothing to assistive technology: each one's figures are its description.
@@ -119,7 +121,7 @@ private slots:
                               nullptr);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* list = Child<QTreeWidget>(window, "lvGames");
+        auto* list = Child<QTreeView>(window, "lvGames");
         QCOMPARE(QApplication::focusWidget(), list);
         QTest::keyClick(list, Qt::Key_Return);
         QTest::keyClick(list, Qt::Key_Down);
@@ -128,7 +130,7 @@ private slots:
         QVERIFY(window.isVisible());
 
         // QTest's double-click comes without the press a real one starts with.
-        const QPoint oldest = list->visualItemRect(list->topLevelItem(2)).center();
+        const QPoint oldest = list->visualRect(list->model()->index(2, 0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, oldest);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, oldest);
         QCOMPARE(opened, (std::vector<qint64>{12, 11, 10}));
@@ -142,7 +144,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto* scores = Child<QChartView>(window, "chtScores");
         auto* histogram = Child<QChartView>(window, "chtHistogram");
-        auto* list = Child<QTreeWidget>(window, "lvGames");
+        auto* list = Child<QTreeView>(window, "lvGames");
         QPushButton* close = Child<QDialogButtonBox>(window, "buttons")->button(QDialogButtonBox::Close);
         scores->setFocus();
         QCOMPARE(QApplication::focusWidget(), scores);
@@ -202,7 +204,7 @@ private slots:
         TfrmStatistics window(ThreeGames(), {}, nullptr);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* list = Child<QTreeWidget>(window, "lvGames");
+        auto* list = Child<QTreeView>(window, "lvGames");
         for (const char* name : {"chtScores", "chtHistogram"}) {
             auto* chart = Child<QChartView>(window, name);
             list->setFocus();
@@ -258,10 +260,10 @@ private slots:
             games[2].day = games[2].ended.date();
         TfrmStatistics window(games, {}, nullptr);
         window.show();
-        auto* list = Child<QTreeWidget>(window, "lvGames");
-        QCOMPARE(list->headerItem()->text(5), QStringLiteral("Day's grid"));
-        QCOMPARE(list->topLevelItem(0)->text(5), shown);  // newest first
-        QCOMPARE(list->topLevelItem(1)->text(5), QString());
+        const QAbstractItemModel* model = Child<QTreeView>(window, "lvGames")->model();
+        QCOMPARE(model->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Day's grid"));
+        QCOMPARE(model->index(0, 5).data().toString(), shown);  // newest first
+        QCOMPARE(model->index(1, 5).data().toString(), QString());
     }
 };
 
