@@ -19,13 +19,13 @@ std::uint64_t UniformBelow(SplitMix64& random, std::uint64_t n)
     }
 }
 
-std::string DailyLetters(Date date)
+std::string DailyLetters(Date date, std::string_view tiles)
 {
     SplitMix64 random(static_cast<std::uint64_t>(DaysSinceEpoch(date)));
     std::string letters;
     letters.reserve(kCellCount);
     for (int cell = 0; cell < kCellCount; ++cell)
-        letters.push_back(static_cast<char>('A' + UniformBelow(random, 26)));
+        letters.push_back(tiles[UniformBelow(random, tiles.size())]);
     return letters;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,7 +64,9 @@ std::uint64_t UniformBelow(SplitMix64& random, std::uint64_t n);
 /// date alone decides them: SplitMix64 seeded with DaysSinceEpoch(date)
 /// (as a two's-complement 64-bit value), one UniformBelow(26) per cell, in
 /// cell order. Changing any of this changes kDailyGeneratorVersion.
-std::string DailyLetters(Date date);
+/// Another language's day's grid comes the same way from its @p letters:
+/// the same seed, one UniformBelow(letters.size()) a cell.
+std::string DailyLetters(Date date, std::string_view letters = kEnglishLetters);
 
 /// The line a player shares after a game on the day's grid, e.g.
 /// "Tarnwick 2026-12-16: 1360 points, 12 words, longest PARAGRAPH (3% of 46930)".

@@ -5,10 +5,41 @@
 
 namespace tarnwick {
 
-// The game's text is single-byte; only A to Z change case.
+// The game's text is single-byte: ISO-8859-1, so the letters of every language
+// the game plays are one byte each. A to Z change case, and so do the accented
+// letters of that code page (the English game never meets them).
 
-constexpr char ToUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-constexpr char ToLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+/// An ISO-8859-1 capital other than A to Z: 0xC0 to 0xDE, less the sign 0xD7.
+constexpr bool IsLatin1Capital(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0xC0 && u <= 0xDE && u != 0xD7;
+}
+constexpr bool IsLatin1Small(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0xE0 && u <= 0xFE && u != 0xF7;
+}
+
+constexpr char ToUpper(char c)
+{
+    if (c >= 'a' && c <= 'z')
+        return char(c - 'a' + 'A');
+    return IsLatin1Small(c) ? char(static_cast<unsigned char>(c) - 0x20) : c;
+}
+constexpr char ToLower(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return char(c - 'A' + 'a');
+    return IsLatin1Capital(c) ? char(static_cast<unsigned char>(c) + 0x20) : c;
+}
+
+/// A letter a grid may hold, in either case: A to Z or an ISO-8859-1 letter with case.
+constexpr bool IsGridLetter(char c)
+{
+    const char u = ToUpper(c);
+    return (u >= 'A' && u <= 'Z') || IsLatin1Capital(u);
+}
 
 std::string ToUpper(std::string_view text);
 std::string ToLower(std::string_view text);
