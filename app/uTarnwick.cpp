@@ -16,10 +16,12 @@
 #include "uHighscore.h"
 #include "uKeys.h"
 #include "ui_uTarnwick.h"
+#include "languagecounts.h"
 #include "wordlistcount.h"
 
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -37,6 +39,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <stdexcept>
@@ -152,6 +155,9 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     , actCopyResult(new QAction(QStringLiteral("Copy Result"), this))
     , actKeys(new QAction(QStringLiteral("Keys\u2026"), this))
     , actShowMenu(new QAction(this))
+    , actStatisticsAll(new QAction(QStringLiteral("Statistics, All Languages\u2026"), this))
+    , mnuLanguage(new QMenu(QStringLiteral("Language"), this))
+    , grpLanguage(new QActionGroup(this))
     , services_(services)
 {
     static const bool accessibleAsWindow = (QAccessible::installFactory(MainWindowAccessible), true);
@@ -207,6 +213,19 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     actShowMenu->setObjectName(QStringLiteral("actShowMenu"));
     actShowMenu->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
     addAction(actShowMenu);
+    actStatisticsAll->setObjectName(QStringLiteral("actStatisticsAll"));
+    actStatisticsAll->setToolTip(QStringLiteral("Your past games in every language"));
+    mnuLanguage->setObjectName(QStringLiteral("mnuLanguage"));
+    mnuLanguage->setToolTipsVisible(true);
+    for (const tarnwick::Language& language : tarnwick::Languages()) {
+        QAction* action = mnuLanguage->addAction(QString::fromUtf8(language.name.data(), qsizetype(language.name.size())));
+        action->setObjectName(QStringLiteral("actLanguage_") + QLatin1String(language.id.data(), qsizetype(language.id.size())));
+        action->setToolTip(QStringLiteral("Play the next game in this language, with its letters, word list and score table"));
+        action->setCheckable(true);
+        action->setChecked(&language == language_);
+        grpLanguage->addAction(action);
+        connect(action, &QAction::triggered, this, [this, &language] { actLanguageClick(language); });
+    }
     lblAnnouncement = new QLabel(this);
     lblAnnouncement->setObjectName(QStringLiteral("lblAnnouncement"));
     lblAnnouncement->setTextFormat(Qt::PlainText);
@@ -248,6 +267,7 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     connect(actCopyResult, &QAction::triggered, this, &TfrmTarnwick::actCopyResultClick);
     connect(actKeys, &QAction::triggered, this, &TfrmTarnwick::actKeysClick);
     connect(actShowMenu, &QAction::triggered, this, &TfrmTarnwick::actShowMenuClick);
+    connect(actStatisticsAll, &QAction::triggered, this, [this] { ShowStatisticsOf(true); });
     connect(ui->chkTimed, &QCheckBox::toggled, this, [this](bool timed) {
         if (!timed)
             history_->ClockStood();
@@ -277,6 +297,9 @@ void TfrmTarnwick::setVisible(bool visible)
         settingsRestored_ = true;
         sysStor->restore();
         services_.sounds->setWanted(ui->chkSound->isChecked());
+        const tarnwick::Language* chosen = tarnwick::FindLanguage(sysStor->language().toStdString());
+        if (chosen && chosen != language_)
+            ApplyLanguage(*chosen);
     }
     QWidget::setVisible(visible);
 }
@@ -287,22 +310,28 @@ void TfrmTarnwick::closeEvent(QCloseEvent* event)
     const bool settingsFailed = !problem.isEmpty();
     HighscoreStore::Tone rowsTone = HighscoreStore::Tone::None;
     // Rows a locked or full table could not take yet get another chance; a
-    // player who is there to ask decides whether to quit without them.
-    while (services_.highscores->hasPending()) {
-        const QString rows = services_.highscores->save({}, true);
-        if (!services_.highscores->hasPending() || closingOnRequest_) {
-            problem += (problem.isEmpty() || rows.isEmpty() ? QString() : QStringLiteral("\n\n")) + rows;
-            rowsTone = services_.highscores->lastTone();
-            break;
-        }
-        const QMessageBox::StandardButton answer = AskAboutUnsavedRows(this, rows);
-        if (answer == QMessageBox::Discard)
-            break;
-        if (answer != QMessageBox::Retry) {
-            if (!problem.isEmpty())
-                ShowFailure(this, problem);
-            event->ignore();
-            return;
+    // player who is there to ask decides whether to quit without them. Each language has its table.
+    std::vector<HighscoreStore*> tables{services_.highscores};
+    for (const auto& [id, table] : languageHighscores_)
+        tables.push_back(table.get());
+    for (HighscoreStore* table : tables) {
+        while (table->hasPending()) {
+            const QString rows = table->save({}, true);
+            if (!table->hasPending() || closingOnRequest_) {
+                problem += (problem.isEmpty() || rows.isEmpty() ? QString() : QStringLiteral("\n\n")) + rows;
+                if (table->lastTone() > rowsTone)
+                    rowsTone = table->lastTone();
+                break;
+            }
+            const QMessageBox::StandardButton answer = AskAboutUnsavedRows(this, rows);
+            if (answer == QMessageBox::Discard)
+                break;
+            if (answer != QMessageBox::Retry) {
+                if (!problem.isEmpty())
+                    ShowFailure(this, problem);
+                event->ignore();
+                return;
+            }
         }
     }
     if (!problem.isEmpty() && !closingOnRequest_) {
@@ -352,8 +381,11 @@ void TfrmTarnwick::ShowGameMenu(const QPoint& globalPos)
     menu.setToolTipsVisible(true);
     menu.addAction(actGridWords);
     menu.addAction(actStatistics);
+    if (!sysStor->language().isEmpty())
+        menu.addAction(actStatisticsAll);  // only once the player has chosen a language
     menu.addAction(actTodaysGrid);
     menu.addAction(actCopyResult);
+    menu.addMenu(mnuLanguage);
     menu.addSeparator();
     menu.addAction(actKeys);
     menu.exec(globalPos);
@@ -385,6 +417,15 @@ bool TfrmTarnwick::eventFilter(QObject* watched, QEvent* event)
     }
     // Only the keys the handlers take are swallowed. Any other key, Tab above all, must go on
     // untouched: marked ignored, Tab would travel on to the window and move the focus twice.
+    // A letter composed by an input method (dead keys, compose) arrives as text to commit.
+    if (event->type() == QEvent::InputMethod && (watched == ui->txtWord || watched == ui->sgLetterGrid)
+        && language_ != &tarnwick::English()) {
+        const QString text = static_cast<QInputMethodEvent*>(event)->commitString();
+        if (ui->sgLetterGrid->isEnabled() && !text.isEmpty())
+            TypeText(text);
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         if (watched == ui->txtWord)
             return txtWordKeyPress(static_cast<QKeyEvent*>(event));
@@ -417,6 +458,80 @@ void TfrmTarnwick::FormCreate()
     setWindowTitle(QString::fromStdString(tarnwick::DictionaryCaption(Dictionary)));
 }
 
+void TfrmTarnwick::actLanguageClick(const tarnwick::Language& language)
+{
+    // The grid takes picks only while a game runs, paused or not.
+    if (ui->sgLetterGrid->isEnabled()) {
+        for (QAction* action : grpLanguage->actions())
+            action->setChecked(action->objectName().endsWith(u'_' + QLatin1String(language_->id.data(), qsizetype(language_->id.size()))));
+        const QString reason = QStringLiteral("The language can change only between games: press Stop first");
+        PlayCue(Cue::Horn);
+        ui->lblStatus->setText(reason);
+        TellOutcome(reason);
+        tmrStat->start();
+        return;
+    }
+    sysStor->setLanguage(QString::fromLatin1(language.id.data(), qsizetype(language.id.size())));
+    if (&language != language_)
+        ApplyLanguage(language);
+}
+
+// The list is read where it lies and counted when it was built, as the English one is:
+// choosing a language costs no more than the start did.
+void TfrmTarnwick::ApplyLanguage(const tarnwick::Language& language)
+{
+    language_ = &language;
+    const QString id = QString::fromLatin1(language.id.data(), qsizetype(language.id.size()));
+    for (QAction* action : grpLanguage->actions())
+        action->setChecked(action->objectName() == QStringLiteral("actLanguage_") + id);
+    solver_.reset();
+    unindexedWords_ = {};
+    Dictionary.Clear();
+    const bool english = &language == &tarnwick::English();
+    // Only the other languages have letters an input method composes.
+    ui->txtWord->setAttribute(Qt::WA_InputMethodEnabled, !english);
+    ui->sgLetterGrid->setAttribute(Qt::WA_InputMethodEnabled, !english);
+    setWindowTitle(QStringLiteral("Tarnwick"));
+    try {
+        if (english) {
+            FormCreate();
+            return;
+        }
+        const QString path = QStringLiteral(":/WORDLIST-") + id;
+        const QResource resource(path);
+        if (!resource.isValid())
+            throw std::runtime_error("The word list " + path.toStdString() + " could not be read.");
+        if (resource.compressionAlgorithm() != QResource::NoCompression) {
+            const QByteArray bytes = resource.uncompressedData();
+            Dictionary.Load({bytes.constData(), static_cast<std::size_t>(bytes.size())});
+        } else {
+            const std::string_view text(reinterpret_cast<const char*>(resource.data()),
+                                        static_cast<std::size_t>(resource.size()));
+            for (const LanguageListSize& size : kLanguageListSizes) {
+                if (id == QLatin1String(size.id) && text.size() == size.bytes) {
+                    unindexedWords_ = text;
+                    setWindowTitle(QString::fromStdString(tarnwick::DictionaryCaption(size.entries)));
+                    return;
+                }
+            }
+            Dictionary.LoadInPlace(text);
+        }
+        setWindowTitle(QString::fromStdString(tarnwick::DictionaryCaption(Dictionary)));
+    } catch (const std::exception& e) {
+        ShowFailure(this, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+HighscoreStore& TfrmTarnwick::Highscores()
+{
+    if (language_ == &tarnwick::English())
+        return *services_.highscores;
+    std::unique_ptr<HighscoreStore>& table = languageHighscores_[std::string(language_->id)];
+    if (!table)
+        table = services_.highscores->StoreForLanguage(QString::fromLatin1(language_->id.data(), qsizetype(language_->id.size())));
+    return *table;
+}
+
 void TfrmTarnwick::FormClose()
 {
     unindexedWords_ = {};
@@ -435,7 +550,7 @@ const tarnwick::Dictionary& TfrmTarnwick::Words()
 void TfrmTarnwick::btnGenerateClick()
 {
     SeedRandom();
-    Game.Generate(Random);
+    Game.Generate(Random, language_->letters);
     StartedGame({});
 }
 
@@ -444,7 +559,7 @@ void TfrmTarnwick::actTodaysGridClick()
 {
     const QDate today = QDate::currentDate();
     SeedRandom();
-    Game.Start(tarnwick::DailyLetters({today.year(), today.month(), today.day()}));
+    Game.Start(tarnwick::DailyLetters({today.year(), today.month(), today.day()}, language_->letters));
     StartedGame(today);
 }
 
@@ -462,19 +577,23 @@ void TfrmTarnwick::StartedGame(const QDate& day)
     if (focusWidget() != ui->sgLetterGrid)
         ui->txtWord->setFocus();
     ui->sgLetterGrid->setEnabled(true);
-    ui->sgLetterGrid->setCells(QString::fromStdString(Game.Cells()));
+    ui->sgLetterGrid->setCells(QString::fromLatin1(Game.Cells()));
     ShowLastPick();
     ShowScore();
     ui->ListBox1->clear();
     Enable(tmrCountDown);
-    history_->Started(QDateTime::currentDateTimeUtc(), ui->chkTimed->isChecked(), day);
+    // The shared line names any language but English, as its players call it.
+    const QString name = QString::fromUtf8(language_->name.data(), qsizetype(language_->name.size()));
+    history_->Started(QDateTime::currentDateTimeUtc(), ui->chkTimed->isChecked(), day,
+                      QString::fromLatin1(language_->id.data(), qsizetype(language_->id.size())),
+                      language_ == &tarnwick::English() ? std::string() : name.section(QStringLiteral(" ("), 0, 0).toStdString());
     UpdateGridWordsAction();
 }
 
 void TfrmTarnwick::btnShuffleClick()
 {
     Game.Shuffle(Random);
-    ui->sgLetterGrid->setCells(QString::fromStdString(Game.Cells()));
+    ui->sgLetterGrid->setCells(QString::fromLatin1(Game.Cells()));
     ui->sgLetterGrid->repaint();
 }
 
@@ -549,6 +668,12 @@ bool TfrmTarnwick::TraceKey(QKeyEvent* event)
         ShowWalk();
     } else {
         const QString text = event->text();
+        if (language_ != &tarnwick::English()) {
+            if (!TypeText(text))
+                return false;
+            event->accept();
+            return true;
+        }
         const QChar letter = text.size() == 1 ? text[0].toUpper() : QChar();
         if (letter < u'A' || letter > u'Z')
             return false;
@@ -561,6 +686,26 @@ bool TfrmTarnwick::TraceKey(QKeyEvent* event)
         }
     }
     event->accept();
+    return true;
+}
+
+// Each letter of the folded text is typed in turn (a sharp s is two); anything but letters is not taken.
+bool TfrmTarnwick::TypeText(const QString& text)
+{
+    const std::string tiles = tarnwick::SpellTiles(*language_, text.toStdU32String());
+    if (tiles.empty()
+        || !std::all_of(tiles.begin(), tiles.end(), [this](char c) { return tarnwick::HasLetter(*language_, c); }))
+        return false;
+    for (const char c : tiles) {
+        const QChar letter(static_cast<unsigned char>(c));  // ISO-8859-1 is Unicode's first 256
+        if (!Game.Type(c)) {
+            RefuseLetter(letter);
+            break;
+        }
+        PlayCue(Cue::Click);
+        AppendToWord(letter);
+        ShowWalk();
+    }
     return true;
 }
 
@@ -591,13 +736,16 @@ void TfrmTarnwick::Button1Click()
 
 void TfrmTarnwick::SubmitWord()
 {
-    const auto result = Game.Submit(ui->txtWord->text().toStdString(), Words());
+    const std::string typed = language_ == &tarnwick::English()
+        ? ui->txtWord->text().toStdString()
+        : tarnwick::SpellTiles(*language_, ui->txtWord->text().toStdU32String());
+    const auto result = Game.Submit(typed, Words());
     ShowLastPick();
     const Verdict verdict = result.submission.verdict;
     if (verdict == Verdict::Accepted) {
-        ui->ListBox1->addItem(QString::fromStdString(result.submission.word));
+        ui->ListBox1->addItem(QString::fromLatin1(result.submission.word));
         if (result.newLongest)
-            ui->lblLongestWord->setText(QStringLiteral("Longest Word: ") + QString::fromStdString(Game.LongestWord()));
+            ui->lblLongestWord->setText(QStringLiteral("Longest Word: ") + QString::fromLatin1(Game.LongestWord()));
     } else {
         ui->lblStatus->setText(StatusText(verdict));
     }
@@ -714,10 +862,10 @@ void TfrmTarnwick::EndGame(tarnwick::GameEnd how)
     const std::string told = tarnwick::EndAnnouncement(how, Game.Score(), Game.FoundWords().size());
     Announce(told);
     const QDateTime ended = QDateTime::currentDateTimeUtc();
-    const auto dialog = std::make_unique<TfrmHighscore>(*services_.highscores, this);
+    const auto dialog = std::make_unique<TfrmHighscore>(Highscores(), this);
     const QString name = AskName(ui->txtName->text(), QString::fromStdString(told));
     ui->txtName->setText(name);
-    dialog->AddEntry(QString::number(Game.Score()), name, QString::fromStdString(Game.LongestWord()));
+    dialog->AddEntry(QString::number(Game.Score()), name, QString::fromLatin1(Game.LongestWord()));
     KeepInHistory(name, ended);
     if (closingOnRequest_) {
         dialog->accept();
@@ -812,7 +960,7 @@ void TfrmTarnwick::ShowDialogPaused(const std::function<std::unique_ptr<QDialog>
 
 void TfrmTarnwick::Button3Click()
 {
-    ShowDialogPaused([this] { return std::make_unique<TfrmHighscore>(*services_.highscores, this); });
+    ShowDialogPaused([this] { return std::make_unique<TfrmHighscore>(Highscores(), this); });
 }
 
 void TfrmTarnwick::Button2Click()
@@ -855,8 +1003,14 @@ void TfrmTarnwick::ShowGridWords()
 
 void TfrmTarnwick::ShowStatistics()
 {
+    ShowStatisticsOf(false);
+}
+
+// The figures of the language played now, or of every language.
+void TfrmTarnwick::ShowStatisticsOf(bool allLanguages)
+{
     history::Store& store = history_->store();
-    const std::vector<history::GameRecord> games = store.Games();
+    std::vector<history::GameRecord> games = store.Games();
     // Told now, not at the next game's end: a damaged file set aside by this read, say.
     const QString report = store.TakeReportInFull();
     if (games.empty() && (!store.lastProblem().isEmpty() || !report.isEmpty())) {
@@ -881,6 +1035,10 @@ void TfrmTarnwick::ShowStatistics()
             return box;
         });
     TellHistory({});
+    if (!allLanguages) {
+        const QString id = QString::fromLatin1(language_->id.data(), qsizetype(language_->id.size()));
+        std::erase_if(games, [&id](const history::GameRecord& game) { return game.language != id; });
+    }
     const stats::OpenReview review = [this](const history::GameRecord& game) { ShowPastGame(game); };
     const QStringList modules = services_.statisticsModules.isEmpty() ? stats::ModulePaths()
                                                                        : services_.statisticsModules;
@@ -891,7 +1049,18 @@ void TfrmTarnwick::ShowStatistics()
 void TfrmTarnwick::ShowPastGame(const history::GameRecord& game)
 {
     QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
-    TfrmGridWords dialog(GridSolver().SolvePlayed(stats::PlayedFrom(game)), owner);
+    // A game of another language is judged by its own list.
+    const tarnwick::Language* played = tarnwick::FindLanguage(game.language.toStdString());
+    tarnwick::Dictionary otherList;
+    std::unique_ptr<tarnwick::Solver> otherSolver;
+    if (played && played != language_) {
+        const QResource resource(played == &tarnwick::English() ? services_.wordList
+                                                                : QStringLiteral(":/WORDLIST-") + game.language);
+        const QByteArray bytes = resource.uncompressedData();
+        otherList.Load({bytes.constData(), static_cast<std::size_t>(bytes.size())});
+        otherSolver = std::make_unique<tarnwick::Solver>(otherList);
+    }
+    TfrmGridWords dialog((otherSolver ? *otherSolver : GridSolver()).SolvePlayed(stats::PlayedFrom(game)), owner);
     if (game.ended.isValid())
         dialog.setWindowTitle(QStringLiteral("Words of the Game of %1")
                                   .arg(game.ended.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))));

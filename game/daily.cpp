@@ -30,11 +30,11 @@ std::string DailyLetters(Date date, std::string_view tiles)
 }
 
 std::string DailyResultLine(Date date, int score, int words, std::string_view longestWord, int bestScore,
-                            bool practice)
+                            bool practice, std::string_view language)
 {
     char day[32];
     std::snprintf(day, sizeof day, "%04d-%02d-%02d", date.year, date.month, date.day);
-    std::string line = "Tarnwick " + std::string(day) + (practice ? " practice" : "") + ": "
+    std::string line = "Tarnwick " + (language.empty() ? std::string() : std::string(language) + " ") + std::string(day) + (practice ? " practice" : "") + ": "
         + std::to_string(score) + (score == 1 ? " point, " : " points, ") + std::to_string(words)
         + (words == 1 ? " word" : " words");
     if (words > 0 && !longestWord.empty())

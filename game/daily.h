@@ -73,7 +73,9 @@ std::string DailyLetters(Date date, std::string_view letters = kEnglishLetters);
 /// A practice game says so after the date; without words there is no longest;
 /// the share of @p bestScore is rounded to the nearest percent, and shown as
 /// 100% only when the score reaches it; without a best score it is left out.
+/// A language other than English is named before the date: "Tarnwick Deutsch 2026-12-16: ...";
+/// @p longestWord and @p language are UTF-8.
 std::string DailyResultLine(Date date, int score, int words, std::string_view longestWord, int bestScore,
-                            bool practice = false);
+                            bool practice = false, std::string_view language = {});
 
 }  // namespace tarnwick

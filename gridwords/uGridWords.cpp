@@ -34,13 +34,13 @@ TfrmGridWords::TfrmGridWords(const tarnwick::GridWords& words, QWidget* owner)
         ++possible;
         foundCount += w.found ? 1 : 0;
         const bool shownNow = !w.path.empty();
-        auto* item = new QTreeWidgetItem({QString::fromStdString(w.word), QString::number(w.points),
+        auto* item = new QTreeWidgetItem({QString::fromLatin1(w.word), QString::number(w.points),
                                           w.found ? QStringLiteral("\u2713") : QString(),
                                           shownNow ? QStringLiteral("now") : QStringLiteral("earlier")});
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         if (w.found)
             item->setFont(0, bold);
-        const QString told = shownNow ? QString::fromStdString(tarnwick::PathInWords(w.word, w.path))
+        const QString told = shownNow ? QString::fromLatin1(tarnwick::PathInWords(w.word, w.path))
                                       : QStringLiteral("Not on the letters as they lie now: no path to show");
         // On every column: a reader may be told of any cell of the row as the current one.
         for (int column = 0; column < item->columnCount(); ++column) {

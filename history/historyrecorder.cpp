@@ -44,9 +44,12 @@ QString HistoryRecorder::KeepWaiting()
     return store().TakeReport();
 }
 
-void HistoryRecorder::Started(const QDateTime& now, bool timed, const QDate& day)
+void HistoryRecorder::Started(const QDateTime& now, bool timed, const QDate& day, const QString& language,
+                              const std::string& languageName)
 {
     running_ = true;
+    language_ = language;
+    languageName_ = languageName;
     timed_ = timed;
     started_ = now.toUTC();
     day_ = day;
@@ -72,11 +75,12 @@ QString HistoryRecorder::Finished(const tarnwick::Game& game, const QString& nam
     record.score = game.Score();
     record.name = name;
     for (const std::string& word : game.FoundWords())
-        record.words.push_back({QString::fromStdString(word), tarnwick::WordPoints(word.size())});
-    record.longestWord = QString::fromStdString(game.LongestWord());
+        record.words.push_back({QString::fromLatin1(word), tarnwick::WordPoints(word.size())});
+    record.longestWord = QString::fromLatin1(game.LongestWord());
+    record.language = language_;
     const tarnwick::PlayedGame played = game.Played();
     for (const std::string& layout : played.layouts)
-        record.layouts.push_back(QString::fromStdString(layout));
+        record.layouts.push_back(QString::fromLatin1(layout));
     record.bestScore = solver.SolvePlayed(played).maxScore;
     if (day_.isValid()) {
         record.day = day_;
@@ -89,12 +93,14 @@ QString HistoryRecorder::Finished(const tarnwick::Game& game, const QString& nam
         // A game the history could not take yet is judged by what this window has seen, and by the
         // history where it can still be read: another copy may have played the day's result.
         const bool practice = kept ? record.daily == GameRecord::Daily::Practice
-                                   : !record.timed || resultKeptOn_ == day_ || store().DayResult(day_).has_value();
-        if (!practice)
+                                   : !record.timed || (resultKeptOn_ == day_ && resultKeptIn_ == language_) || store().DayResult(day_, language_).has_value();
+        if (!practice) {
             resultKeptOn_ = day_;
+            resultKeptIn_ = language_;
+        }
         resultLine_ = QString::fromStdString(tarnwick::DailyResultLine(
             {day_.year(), day_.month(), day_.day()}, record.score, int(record.words.size()),
-            record.longestWord.toStdString(), record.bestScore, practice));
+            record.longestWord.toStdString(), record.bestScore, practice, languageName_));
     }
     return store().TakeReport();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 namespace tarnwick {
 class Game;
@@ -28,8 +29,10 @@ public:
     HistoryRecorder(const HistoryRecorder&) = delete;
     HistoryRecorder& operator=(const HistoryRecorder&) = delete;
 
-    /// A game starts: on the grid of @p day, or a generated one when @p day is null.
-    void Started(const QDateTime& now, bool timed, const QDate& day = {});
+    /// A game starts: on the grid of @p day, or a generated one when @p day is null, in the
+    /// language of id @p language; @p languageName names it in the shared line (empty for English).
+    void Started(const QDateTime& now, bool timed, const QDate& day = {}, const QString& language = QStringLiteral("en"),
+                 const std::string& languageName = {});
     /// The clock stood still during the game (Timed unchecked): it is not a timed game.
     void ClockStood();
     [[nodiscard]] bool Running() const { return running_; }
@@ -59,6 +62,9 @@ private:
     QDateTime started_;
     QDate day_;
     QDate resultKeptOn_;  // a day whose result this window has played, should the history not say
+    QString resultKeptIn_;  // and its language
+    QString language_ = QStringLiteral("en");
+    std::string languageName_;
     QString resultLine_;
 };
 

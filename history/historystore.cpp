@@ -57,12 +57,24 @@ const std::vector<std::vector<const char*>>& Migrations()
     PRIMARY KEY (game_id, position)
 ) WITHOUT ROWID)",
         },
+        {
+            // Each game's language; the games from before it were English. A day's result is one a language.
+            "ALTER TABLE games ADD COLUMN language TEXT NOT NULL DEFAULT 'en'",
+            "DROP INDEX games_one_result_a_day",
+            "CREATE UNIQUE INDEX games_one_result_a_day_per_language ON games (language, day) WHERE daily = 1",
+        },
     };
     return migrations;
 }
 
 constexpr const char* kGameColumns =
-    "id, started, ended, timed, score, name, longest_word, best_score, daily, day, daily_generator";
+    "id, started, ended, timed, score, name, longest_word, best_score, daily, day, daily_generator, language";
+
+// English has always been the language of a game that names none.
+QString LanguageText(const QString& language)
+{
+    return language.isEmpty() ? QStringLiteral("en") : language;
+}
 
 int ToColumn(GameRecord::Daily daily)
 {
@@ -356,7 +368,8 @@ namespace {
 bool OnlyOurs(int version, const QStringList& objects, QString& whose)
 {
     static const QStringList ours{QStringLiteral("games"), QStringLiteral("words"), QStringLiteral("layouts"),
-                                  QStringLiteral("games_one_result_a_day"), QStringLiteral("games_by_end")};
+                                  QStringLiteral("games_one_result_a_day"), QStringLiteral("games_by_end"),
+                                  QStringLiteral("games_one_result_a_day_per_language")};
     QStringList others;
     for (const QString& object : objects) {
         if (!ours.contains(object))
@@ -665,8 +678,10 @@ bool HistoryStore::Write(GameRecord& game)
             return true;
         }
         if (done && onDaysGrid) {
-            query.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM games WHERE daily = 1 AND day = ?)"));
+            query.prepare(
+                QStringLiteral("SELECT EXISTS (SELECT 1 FROM games WHERE daily = 1 AND day = ? AND language = ?)"));
             query.addBindValue(DayText(game.day));
+            query.addBindValue(LanguageText(game.language));
             done = run() && query.next();
             if (done)
                 // Results are compared on the clock: a game played without it is practice.
@@ -675,8 +690,8 @@ bool HistoryStore::Write(GameRecord& game)
         }
         if (done) {
             query.prepare(QStringLiteral("INSERT INTO games (started, ended, timed, score, name, longest_word, "
-                                         "best_score, daily, day, daily_generator) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                         "best_score, daily, day, daily_generator, language) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
             query.addBindValue(game.started.toMSecsSinceEpoch());
             query.addBindValue(game.ended.toMSecsSinceEpoch());
             query.addBindValue(game.timed ? 1 : 0);
@@ -687,6 +702,7 @@ bool HistoryStore::Write(GameRecord& game)
             query.addBindValue(ToColumn(daily));
             query.addBindValue(onDaysGrid ? QVariant(DayText(game.day)) : QVariant(QMetaType(QMetaType::QString)));
             query.addBindValue(onDaysGrid ? game.dailyGenerator : 0);
+            query.addBindValue(LanguageText(game.language));
             done = run();
             id = done ? query.lastInsertId().toLongLong() : 0;
         }
@@ -770,6 +786,7 @@ std::vector<GameRecord> HistoryStore::Load(const QString& where, const QVariantL
                     game.daily = FromColumn(query.value(8).toInt());
                     game.day = query.value(9).isNull() ? QDate() : QDate::fromString(query.value(9).toString(), Qt::ISODate);
                     game.dailyGenerator = query.value(10).toInt();
+                    game.language = query.value(11).toString();
                     at.insert(game.id, games.size());
                     games.push_back(std::move(game));
                 }
@@ -813,9 +830,10 @@ std::vector<GameRecord> HistoryStore::Games()
     return Load({}, {});
 }
 
-std::optional<GameRecord> HistoryStore::DayResult(const QDate& day)
+std::optional<GameRecord> HistoryStore::DayResult(const QDate& day, const QString& language)
 {
-    std::vector<GameRecord> games = Load(QStringLiteral("WHERE daily = 1 AND day = ?"), {DayText(day)});
+    std::vector<GameRecord> games =
+        Load(QStringLiteral("WHERE daily = 1 AND day = ? AND language = ?"), {DayText(day), LanguageText(language)});
     if (games.empty())
         return std::nullopt;
     return std::move(games.front());

@@ -35,7 +35,7 @@ class WaitingGames;
 class HistoryStore final : public Store {
 public:
     /// Raised by each change of the tables; a file of a later version is never written.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     /// The game's mark on its history (PRAGMA application_id): "TRNW".
     static constexpr qint32 kApplicationId = 0x54524E57;
     /// How long a write waits for another program's transaction.
@@ -66,7 +66,7 @@ public:
     /// the history cannot be read or is a newer Tarnwick's.
     [[nodiscard]] std::vector<GameRecord> Games() override;
     /// The day's result game, if the history holds one.
-    [[nodiscard]] std::optional<GameRecord> DayResult(const QDate& day) override;
+    [[nodiscard]] std::optional<GameRecord> DayResult(const QDate& day, const QString& language = QStringLiteral("en")) override;
     /// The days that have a result, oldest first.
     [[nodiscard]] std::vector<QDate> ResultDays();
     /// The run of consecutive days with a result that ends on @p today, or

@@ -26,7 +26,7 @@ public:
     /// Every game kept, whole, oldest first.
     [[nodiscard]] virtual std::vector<GameRecord> Games() = 0;
     /// The day's result game, if the history holds one.
-    [[nodiscard]] virtual std::optional<GameRecord> DayResult(const QDate& day) = 0;
+    [[nodiscard]] virtual std::optional<GameRecord> DayResult(const QDate& day, const QString& language) = 0;
     /// What went wrong for the player, once for each kind of trouble; empty otherwise.
     virtual QString TakeReport() = 0;
     /// The same report whole, with the paths of the files it concerns; taking either clears both.
