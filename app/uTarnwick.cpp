@@ -216,6 +216,7 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     actStatisticsAll->setObjectName(QStringLiteral("actStatisticsAll"));
     actStatisticsAll->setToolTip(QStringLiteral("Your past games in every language"));
     mnuLanguage->setObjectName(QStringLiteral("mnuLanguage"));
+    mnuLanguage->menuAction()->setObjectName(QStringLiteral("actLanguage"));
     mnuLanguage->setToolTipsVisible(true);
     for (const tarnwick::Language& language : tarnwick::Languages()) {
         QAction* action = mnuLanguage->addAction(QString::fromUtf8(language.name.data(), qsizetype(language.name.size())));
@@ -487,6 +488,11 @@ void TfrmTarnwick::ApplyLanguage(const tarnwick::Language& language)
     solver_.reset();
     unindexedWords_ = {};
     Dictionary.Clear();
+    // The last grid was another language's: its words are not this list's to judge.
+    Game = tarnwick::Game();
+    ui->sgLetterGrid->setCells(QString());
+    ShowLastPick();
+    UpdateGridWordsAction();
     const bool english = &language == &tarnwick::English();
     // Only the other languages have letters an input method composes.
     ui->txtWord->setAttribute(Qt::WA_InputMethodEnabled, !english);

@@ -554,8 +554,8 @@ private slots:
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, f.window->mapToGlobal(at));
         QApplication::sendEvent(f.window.get(), &event);
         QCOMPARE(entries, (QStringList{QStringLiteral("Words on This Grid\u2026"), QStringLiteral("Statistics\u2026"),
-                                       QStringLiteral("Today's Grid"), QStringLiteral("Copy Result"), QString(),
-                                       QStringLiteral("Keys\u2026")}));
+                                       QStringLiteral("Today's Grid"), QStringLiteral("Copy Result"),
+                                       QStringLiteral("Language"), QString(), QStringLiteral("Keys\u2026")}));
     }
 
     // Fault guarded: the built-in list is indexed only at the first submission, and a review

@@ -661,7 +661,7 @@ private slots:
         delete timer;
         QCOMPARE(texts, (QStringList{QStringLiteral("Words on This Grid\u2026"), QStringLiteral("Statistics\u2026"),
                                      QStringLiteral("Today's Grid"), QStringLiteral("Copy Result"),
-                                     QStringLiteral("Keys\u2026")}));
+                                     QStringLiteral("Language"), QStringLiteral("Keys\u2026")}));
     }
 
     // Copy Result has a key of its own, and no two commands of the window share one.

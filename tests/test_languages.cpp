@@ -281,6 +281,9 @@ private slots:
         LanguageAction(f, "es")->trigger();
         QCOMPARE(&f.window->language(), FindLanguage("es"));
         QVERIFY(LanguageAction(f, "es")->isChecked());
+        // The German grid goes: its words were never the Spanish list's to show.
+        QVERIFY(Cells(f).empty());
+        QVERIFY(!Action(f, "actGridWords")->isEnabled());
         f.click("btnGenerate");
         const std::string spanish = Cells(f);
         QVERIFY(std::all_of(spanish.begin(), spanish.end(), [](char c) { return HasLetter(*FindLanguage("es"), c); }));
