@@ -21,18 +21,27 @@ constexpr bool IsLatin1Small(char c)
     return u >= 0xE0 && u <= 0xFE && u != 0xF7;
 }
 
-constexpr char ToUpper(char c)
+namespace detail {
+// Case by table: one load a character, as cheap as the A to Z test alone was.
+struct CaseTables {
+    unsigned char upper[256];
+    unsigned char lower[256];
+};
+constexpr CaseTables MakeCaseTables()
 {
-    if (c >= 'a' && c <= 'z')
-        return char(c - 'a' + 'A');
-    return IsLatin1Small(c) ? char(static_cast<unsigned char>(c) - 0x20) : c;
+    CaseTables t{};
+    for (int i = 0; i < 256; ++i) {
+        const char c = char(i);
+        t.upper[i] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? i - 'a' + 'A' : IsLatin1Small(c) ? i - 0x20 : i);
+        t.lower[i] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? i - 'A' + 'a' : IsLatin1Capital(c) ? i + 0x20 : i);
+    }
+    return t;
 }
-constexpr char ToLower(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return char(c - 'A' + 'a');
-    return IsLatin1Capital(c) ? char(static_cast<unsigned char>(c) + 0x20) : c;
-}
+inline constexpr CaseTables kCase = MakeCaseTables();
+}  // namespace detail
+
+constexpr char ToUpper(char c) { return char(detail::kCase.upper[static_cast<unsigned char>(c)]); }
+constexpr char ToLower(char c) { return char(detail::kCase.lower[static_cast<unsigned char>(c)]); }
 
 /// A letter a grid may hold, in either case: A to Z or an ISO-8859-1 letter with case.
 constexpr bool IsGridLetter(char c)
