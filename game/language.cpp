@@ -11,12 +11,14 @@ namespace {
 constexpr std::string_view kAtoZ = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 // Ids and letters here must match tools/make-language-lists, which makes the lists.
-constexpr std::array<Language, 6> kLanguages{{
+constexpr std::array<Language, 8> kLanguages{{
     {"en", "English", kAtoZ, false},
+    {"da", "Dansk (Danish)", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC6\xD8\xC5", true},
     {"de", "Deutsch (German)", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC4\xD6\xDC", true},
     {"es", "Espa\xC3\xB1ol (Spanish)", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xD1", true},
     {"fr", "Fran\xC3\xA7" "ais (French)", kAtoZ, true},
     {"it", "Italiano (Italian)", kAtoZ, true},
+    {"nl", "Nederlands (Dutch)", kAtoZ, true},
     {"sv", "Svenska (Swedish)", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC5\xC4\xD6", true},
 }};
 

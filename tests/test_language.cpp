@@ -135,6 +135,15 @@ private slots:
         row("fr circumflex folded", "fr", QStringLiteral("for\u00eat"), "FORET", true);
         row("fr english word", "fr", QStringLiteral("house"), "HOUSE", false);
         row("fr hyphenated", "fr", QStringLiteral("abat-jour"), "ABAT-JOUR", false);
+        row("da ae, o slash, a ring", "da", QStringLiteral("bl\u00e5b\u00e6r"), "BL\xC5" "B\xC6R", true);
+        row("da o slash", "da", QStringLiteral("sm\u00f8rrebr\u00f8d"), "SM\xD8RREBR\xD8" "D", true);
+        row("da accent folded", "da", QStringLiteral("id\u00e9"), "IDE", true);
+        row("da proper noun", "da", QStringLiteral("K\u00f8benhavn"), "K\xD8" "BENHAVN", false);
+        row("da german word", "da", QStringLiteral("Haus"), "HAUS", false);
+        row("nl diaeresis folded", "nl", QStringLiteral("idee\u00ebn"), "IDEEEN", true);
+        row("nl ij ligature as two", "nl", QStringLiteral("\u0133s"), "IJS", true);
+        row("nl proper noun", "nl", QStringLiteral("Amsterdam"), "AMSTERDAM", false);
+        row("nl german word", "nl", QStringLiteral("Haus"), "HAUS", false);
         row("it grave folded", "it", QStringLiteral("citt\u00e0"), "CITTA", true);
         row("it acute folded", "it", QStringLiteral("perch\u00e9"), "PERCHE", true);
         row("it proper noun", "it", QStringLiteral("Roma"), "ROMA", false);
