@@ -168,6 +168,9 @@ void FormStorage::restore()
         sound_->setChecked(*sound);
     if (const auto timed = readBool(settings, kTimed))
         timed_->setChecked(*timed);
+    // Checked against the languages by the window: an unknown one leaves English.
+    if (const QVariant language = settings.value(QLatin1String(kLanguage)); language.typeId() == QMetaType::QString)
+        language_ = language.toString().left(16);
 
     const auto left = readInt(settings, kLeft);
     const auto top = readInt(settings, kTop);
@@ -201,7 +204,7 @@ void FormStorage::FitOnScreen(QWidget* window)
 
 QString FormStorage::save()
 {
-    return Write({
+    QList<std::pair<QString, QVariant>> values{
         {QLatin1String(kName), name_->text()},
         {QLatin1String(kSound), sound_->isChecked()},
         {QLatin1String(kTimed), timed_->isChecked()},
@@ -209,7 +212,10 @@ QString FormStorage::save()
         // The normal position: a minimized window keeps it as its position.
         {QLatin1String(kLeft), form_->pos().x()},
         {QLatin1String(kTop), form_->pos().y()},
-    });
+    };
+    if (!language_.isEmpty())
+        values.append({QLatin1String(kLanguage), language_});
+    return Write(values);
 }
 
 QString FormStorage::Write(const QList<std::pair<QString, QVariant>>& values)

@@ -32,6 +32,7 @@ public:
     static inline const char* const kState = "Window.State";
     static inline const char* const kLeft = "Window.Left";
     static inline const char* const kTop = "Window.Top";
+    static inline const char* const kLanguage = "Language";
 
     FormStorage(QWidget* form, QLineEdit* name, QCheckBox* sound, QCheckBox* timed);
 
@@ -51,6 +52,11 @@ public:
     ///         the previous settings are then kept whole.
     QString save();
 
+    /// The id of the language chosen ("de" ...); empty when the player never chose one,
+    /// and then nothing of it is stored.
+    [[nodiscard]] const QString& language() const { return language_; }
+    void setLanguage(const QString& id) { language_ = id; }
+
     /// Stores @p values beside the settings already there, all or nothing.
     /// Only a regular file (or a link to one) is replaced; anything else at
     /// the path is left as it is.
@@ -69,4 +75,5 @@ private:
     QLineEdit* name_;
     QCheckBox* sound_;
     QCheckBox* timed_;
+    QString language_;
 };

@@ -17,10 +17,12 @@
 #include "uHighscore.h"
 #include "uKeys.h"
 #include "ui_uTarnwick.h"
+#include "languagecounts.h"
 #include "wordlistcount.h"
 
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -160,6 +162,9 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     , actCopyResult(new QAction(QStringLiteral("Copy Result"), this))
     , actKeys(new QAction(QStringLiteral("Keys\u2026"), this))
     , actShowMenu(new QAction(this))
+    , actStatisticsAll(new QAction(QStringLiteral("Statistics, All Languages\u2026"), this))
+    , mnuLanguage(new QMenu(QStringLiteral("Language"), this))
+    , grpLanguage(new QActionGroup(this))
     , services_(services)
 {
     static const bool accessibleAsWindow = (QAccessible::installFactory(MainWindowAccessible), true);
@@ -219,6 +224,20 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     actShowMenu->setObjectName(QStringLiteral("actShowMenu"));
     actShowMenu->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
     addAction(actShowMenu);
+    actStatisticsAll->setObjectName(QStringLiteral("actStatisticsAll"));
+    actStatisticsAll->setToolTip(QStringLiteral("Your past games in every language"));
+    mnuLanguage->setObjectName(QStringLiteral("mnuLanguage"));
+    mnuLanguage->menuAction()->setObjectName(QStringLiteral("actLanguage"));
+    mnuLanguage->setToolTipsVisible(true);
+    for (const tarnwick::Language& language : tarnwick::Languages()) {
+        QAction* action = mnuLanguage->addAction(QString::fromUtf8(language.name.data(), qsizetype(language.name.size())));
+        action->setObjectName(QStringLiteral("actLanguage_") + QLatin1String(language.id.data(), qsizetype(language.id.size())));
+        action->setToolTip(QStringLiteral("Play the next game in this language, with its letters, word list and score table"));
+        action->setCheckable(true);
+        action->setChecked(&language == language_);
+        grpLanguage->addAction(action);
+        connect(action, &QAction::triggered, this, [this, &language] { actLanguageClick(language); });
+    }
     lblAnnouncement = new QLabel(this);
     lblAnnouncement->setObjectName(QStringLiteral("lblAnnouncement"));
     lblAnnouncement->setTextFormat(Qt::PlainText);
@@ -261,6 +280,7 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     connect(actCopyResult, &QAction::triggered, this, &TfrmTarnwick::actCopyResultClick);
     connect(actKeys, &QAction::triggered, this, &TfrmTarnwick::actKeysClick);
     connect(actShowMenu, &QAction::triggered, this, &TfrmTarnwick::actShowMenuClick);
+    connect(actStatisticsAll, &QAction::triggered, this, [this] { ShowStatisticsOf(true); });
     connect(ui->chkTimed, &QCheckBox::toggled, this, [this](bool timed) {
         if (!timed) {
             history_->ClockStood();
@@ -292,6 +312,9 @@ void TfrmTarnwick::setVisible(bool visible)
         settingsRestored_ = true;
         sysStor->restore();
         services_.sounds->setWanted(ui->chkSound->isChecked());
+        const tarnwick::Language* chosen = tarnwick::FindLanguage(sysStor->language().toStdString());
+        if (chosen && chosen != language_)
+            ApplyLanguage(*chosen);
     }
     QWidget::setVisible(visible);
 }
@@ -302,22 +325,28 @@ void TfrmTarnwick::closeEvent(QCloseEvent* event)
     const bool settingsFailed = !problem.isEmpty();
     HighscoreStore::Tone rowsTone = HighscoreStore::Tone::None;
     // Rows a locked or full table could not take yet get another chance; a
-    // player who is there to ask decides whether to quit without them.
-    while (services_.highscores->hasPending()) {
-        const QString rows = services_.highscores->save({}, true);
-        if (!services_.highscores->hasPending() || closingOnRequest_) {
-            problem += (problem.isEmpty() || rows.isEmpty() ? QString() : QStringLiteral("\n\n")) + rows;
-            rowsTone = services_.highscores->lastTone();
-            break;
-        }
-        const QMessageBox::StandardButton answer = AskAboutUnsavedRows(this, rows);
-        if (answer == QMessageBox::Discard)
-            break;
-        if (answer != QMessageBox::Retry) {
-            if (!problem.isEmpty())
-                ShowFailure(this, problem);
-            event->ignore();
-            return;
+    // player who is there to ask decides whether to quit without them. Each language has its table.
+    std::vector<HighscoreStore*> tables{services_.highscores};
+    for (const auto& [id, table] : languageHighscores_)
+        tables.push_back(table.get());
+    for (HighscoreStore* table : tables) {
+        while (table->hasPending()) {
+            const QString rows = table->save({}, true);
+            if (!table->hasPending() || closingOnRequest_) {
+                problem += (problem.isEmpty() || rows.isEmpty() ? QString() : QStringLiteral("\n\n")) + rows;
+                if (table->lastTone() > rowsTone)
+                    rowsTone = table->lastTone();
+                break;
+            }
+            const QMessageBox::StandardButton answer = AskAboutUnsavedRows(this, rows);
+            if (answer == QMessageBox::Discard)
+                break;
+            if (answer != QMessageBox::Retry) {
+                if (!problem.isEmpty())
+                    ShowFailure(this, problem);
+                event->ignore();
+                return;
+            }
         }
     }
     if (!problem.isEmpty() && !closingOnRequest_) {
@@ -368,9 +397,12 @@ void TfrmTarnwick::ShowGameMenu(const QPoint& globalPos)
     menu.setToolTipsVisible(true);
     menu.addAction(actGridWords);
     menu.addAction(actStatistics);
+    if (!sysStor->language().isEmpty())
+        menu.addAction(actStatisticsAll);  // only once the player has chosen a language
     menu.addAction(actTodaysGrid);
     menu.addAction(actPause);
     menu.addAction(actCopyResult);
+    menu.addMenu(mnuLanguage);
     menu.addSeparator();
     menu.addAction(actKeys);
     menu.exec(globalPos);
@@ -402,6 +434,15 @@ bool TfrmTarnwick::eventFilter(QObject* watched, QEvent* event)
     }
     // Only the keys the handlers take are swallowed. Any other key, Tab above all, must go on
     // untouched: marked ignored, Tab would travel on to the window and move the focus twice.
+    // A letter composed by an input method (dead keys, compose) arrives as text to commit.
+    if (event->type() == QEvent::InputMethod && (watched == ui->txtWord || watched == ui->sgLetterGrid)
+        && language_ != &tarnwick::English()) {
+        const QString text = static_cast<QInputMethodEvent*>(event)->commitString();
+        if (ui->sgLetterGrid->isEnabled() && !text.isEmpty())
+            TypeText(text);
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         if (watched == ui->txtWord)
             return txtWordKeyPress(static_cast<QKeyEvent*>(event));
@@ -434,6 +475,85 @@ void TfrmTarnwick::FormCreate()
     setWindowTitle(QString::fromStdString(tarnwick::DictionaryCaption(Dictionary)));
 }
 
+void TfrmTarnwick::actLanguageClick(const tarnwick::Language& language)
+{
+    // The grid takes picks only while a game runs, paused or not.
+    if (ui->sgLetterGrid->isEnabled()) {
+        for (QAction* action : grpLanguage->actions())
+            action->setChecked(action->objectName().endsWith(u'_' + QLatin1String(language_->id.data(), qsizetype(language_->id.size()))));
+        const QString reason = QStringLiteral("The language can change only between games: press Stop first");
+        PlayCue(Cue::Horn);
+        ui->lblStatus->setText(reason);
+        TellOutcome(reason);
+        tmrStat->start();
+        return;
+    }
+    sysStor->setLanguage(QString::fromLatin1(language.id.data(), qsizetype(language.id.size())));
+    if (&language != language_)
+        ApplyLanguage(language);
+}
+
+// The list is read where it lies and counted when it was built, as the English one is:
+// choosing a language costs no more than the start did.
+void TfrmTarnwick::ApplyLanguage(const tarnwick::Language& language)
+{
+    language_ = &language;
+    const QString id = QString::fromLatin1(language.id.data(), qsizetype(language.id.size()));
+    for (QAction* action : grpLanguage->actions())
+        action->setChecked(action->objectName() == QStringLiteral("actLanguage_") + id);
+    solver_.reset();
+    unindexedWords_ = {};
+    Dictionary.Clear();
+    // The last grid was another language's: its words are not this list's to judge.
+    Game = tarnwick::Game();
+    ui->sgLetterGrid->setCells(QString());
+    ShowLastPick();
+    UpdateGridWordsAction();
+    const bool english = &language == &tarnwick::English();
+    // Only the other languages have letters an input method composes.
+    ui->txtWord->setAttribute(Qt::WA_InputMethodEnabled, !english);
+    ui->sgLetterGrid->setAttribute(Qt::WA_InputMethodEnabled, !english);
+    setWindowTitle(QStringLiteral("Tarnwick"));
+    try {
+        if (english) {
+            FormCreate();
+            return;
+        }
+        const QString path = QStringLiteral(":/WORDLIST-") + id;
+        const QResource resource(path);
+        if (!resource.isValid())
+            throw std::runtime_error("The word list " + path.toStdString() + " could not be read.");
+        if (resource.compressionAlgorithm() != QResource::NoCompression) {
+            const QByteArray bytes = resource.uncompressedData();
+            Dictionary.Load({bytes.constData(), static_cast<std::size_t>(bytes.size())});
+        } else {
+            const std::string_view text(reinterpret_cast<const char*>(resource.data()),
+                                        static_cast<std::size_t>(resource.size()));
+            for (const LanguageListSize& size : kLanguageListSizes) {
+                if (id == QLatin1String(size.id) && text.size() == size.bytes) {
+                    unindexedWords_ = text;
+                    setWindowTitle(QString::fromStdString(tarnwick::DictionaryCaption(size.entries)));
+                    return;
+                }
+            }
+            Dictionary.LoadInPlace(text);
+        }
+        setWindowTitle(QString::fromStdString(tarnwick::DictionaryCaption(Dictionary)));
+    } catch (const std::exception& e) {
+        ShowFailure(this, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+HighscoreStore& TfrmTarnwick::Highscores()
+{
+    if (language_ == &tarnwick::English())
+        return *services_.highscores;
+    std::unique_ptr<HighscoreStore>& table = languageHighscores_[std::string(language_->id)];
+    if (!table)
+        table = services_.highscores->StoreForLanguage(LanguageId());
+    return *table;
+}
+
 void TfrmTarnwick::FormClose()
 {
     unindexedWords_ = {};
@@ -453,7 +573,7 @@ void TfrmTarnwick::btnGenerateClick()
 {
     LeaveGame();
     SeedRandom();
-    Game.Generate(Random);
+    Game.Generate(Random, language_->letters);
     StartedGame({});
 }
 
@@ -472,7 +592,7 @@ void TfrmTarnwick::actTodaysGridClick()
     LeaveGame();
     const QDate today = QDate::currentDate();
     SeedRandom();
-    Game.Start(tarnwick::DailyLetters({today.year(), today.month(), today.day()}));
+    Game.Start(tarnwick::DailyLetters({today.year(), today.month(), today.day()}, language_->letters));
     StartedGame(today);
 }
 
@@ -490,14 +610,18 @@ void TfrmTarnwick::StartedGame(const QDate& day)
     if (focusWidget() != ui->sgLetterGrid)
         ui->txtWord->setFocus();
     ui->sgLetterGrid->setEnabled(true);
-    ui->sgLetterGrid->setCells(QString::fromStdString(Game.Cells()));
+    ui->sgLetterGrid->setCells(QString::fromLatin1(Game.Cells()));
     ShowLastPick();
     ShowScore();
     ui->ListBox1->clear();
     ShowPause();
     RestoreClockInterval();
     Enable(tmrCountDown);
-    history_->Started(QDateTime::currentDateTimeUtc(), ui->chkTimed->isChecked(), day);
+    // The shared line names any language but English, as its players call it.
+    const QString name = QString::fromUtf8(language_->name.data(), qsizetype(language_->name.size()));
+    history_->Started(QDateTime::currentDateTimeUtc(), ui->chkTimed->isChecked(), day, LanguageId(),
+                      language_ == &tarnwick::English() ? std::string()
+                                                        : name.section(QStringLiteral(" ("), 0, 0).toStdString());
     ShowDayInTitle();
     UpdateGridWordsAction();
 }
@@ -536,7 +660,7 @@ void TfrmTarnwick::ShowDayInTitle()
 void TfrmTarnwick::btnShuffleClick()
 {
     Game.Shuffle(Random);
-    ui->sgLetterGrid->setCells(QString::fromStdString(Game.Cells()));
+    ui->sgLetterGrid->setCells(QString::fromLatin1(Game.Cells()));
     ui->sgLetterGrid->repaint();
 }
 
@@ -611,6 +735,12 @@ bool TfrmTarnwick::TraceKey(QKeyEvent* event)
         ShowWalk();
     } else {
         const QString text = event->text();
+        if (language_ != &tarnwick::English()) {
+            if (!TypeText(text))
+                return false;
+            event->accept();
+            return true;
+        }
         const QChar letter = text.size() == 1 ? text[0].toUpper() : QChar();
         if (letter < u'A' || letter > u'Z')
             return false;
@@ -623,6 +753,26 @@ bool TfrmTarnwick::TraceKey(QKeyEvent* event)
         }
     }
     event->accept();
+    return true;
+}
+
+// Each letter of the folded text is typed in turn (a sharp s is two); anything but letters is not taken.
+bool TfrmTarnwick::TypeText(const QString& text)
+{
+    const std::string tiles = tarnwick::SpellTiles(*language_, text.toStdU32String());
+    if (tiles.empty()
+        || !std::all_of(tiles.begin(), tiles.end(), [this](char c) { return tarnwick::HasLetter(*language_, c); }))
+        return false;
+    for (const char c : tiles) {
+        const QChar letter(static_cast<unsigned char>(c));  // ISO-8859-1 is Unicode's first 256
+        if (!Game.Type(c)) {
+            RefuseLetter(letter);
+            break;
+        }
+        PlayCue(Cue::Click);
+        AppendToWord(letter);
+        ShowWalk();
+    }
     return true;
 }
 
@@ -653,13 +803,16 @@ void TfrmTarnwick::Button1Click()
 
 void TfrmTarnwick::SubmitWord()
 {
-    const auto result = Game.Submit(ui->txtWord->text().toStdString(), Words());
+    const std::string typed = language_ == &tarnwick::English()
+        ? ui->txtWord->text().toStdString()
+        : tarnwick::SpellTiles(*language_, ui->txtWord->text().toStdU32String());
+    const auto result = Game.Submit(typed, Words());
     ShowLastPick();
     const Verdict verdict = result.submission.verdict;
     if (verdict == Verdict::Accepted) {
-        ui->ListBox1->addItem(QString::fromStdString(result.submission.word));
+        ui->ListBox1->addItem(QString::fromLatin1(result.submission.word));
         if (result.newLongest)
-            ui->lblLongestWord->setText(QStringLiteral("Longest Word: ") + QString::fromStdString(Game.LongestWord()));
+            ui->lblLongestWord->setText(QStringLiteral("Longest Word: ") + QString::fromLatin1(Game.LongestWord()));
     } else {
         ui->lblStatus->setText(StatusText(verdict));
     }
@@ -780,10 +933,10 @@ void TfrmTarnwick::EndGame(tarnwick::GameEnd how)
     Announce(told);
     ShowDayInTitle();
     const QDateTime ended = QDateTime::currentDateTimeUtc();
-    const auto dialog = std::make_unique<TfrmHighscore>(*services_.highscores, this);
+    const auto dialog = std::make_unique<TfrmHighscore>(Highscores(), this);
     const QString name = AskName(ui->txtName->text(), QString::fromStdString(told));
     ui->txtName->setText(name);
-    dialog->AddEntry(QString::number(Game.Score()), name, QString::fromStdString(Game.LongestWord()));
+    dialog->AddEntry(QString::number(Game.Score()), name, QString::fromLatin1(Game.LongestWord()));
     KeepInHistory(name, ended);
     if (closingOnRequest_) {
         dialog->accept();
@@ -953,7 +1106,7 @@ void TfrmTarnwick::GiveBackMemory()
 
 void TfrmTarnwick::Button3Click()
 {
-    ShowDialogPaused([this] { return std::make_unique<TfrmHighscore>(*services_.highscores, this); });
+    ShowDialogPaused([this] { return std::make_unique<TfrmHighscore>(Highscores(), this); });
 }
 
 void TfrmTarnwick::Button2Click()
@@ -995,9 +1148,23 @@ void TfrmTarnwick::ShowGridWords()
     ui->sgLetterGrid->setPath({});
 }
 
+QString TfrmTarnwick::LanguageId() const
+{
+    return QString::fromLatin1(language_->id.data(), qsizetype(language_->id.size()));
+}
+
 void TfrmTarnwick::ShowStatistics()
 {
+    ShowStatisticsOf(false);
+}
+
+// The figures of the language played now, or of every language.
+void TfrmTarnwick::ShowStatisticsOf(bool allLanguages)
+{
     history::Store& store = history_->store();
+    // Only a player who has chosen a language sees one language's games; every game is English otherwise.
+    store.ShowOnly(allLanguages || sysStor->language().isEmpty() ? QString() : LanguageId());
+    const auto showAll = qScopeGuard([&store] { store.ShowOnly({}); });
     const int games = store.GameCount();
     // Told now, not at the next game's end: a damaged file set aside by this read, say.
     const QString report = store.TakeReportInFull();
@@ -1038,7 +1205,19 @@ void TfrmTarnwick::ShowPastGame(const history::GameRecord& game)
     const QString when = game.ended.isValid()
         ? game.ended.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
         : QStringLiteral("a past game");
-    TfrmGridWords dialog(TfrmGridWords::Reviewed(GridSolver(), stats::PlayedFrom(game), when), owner);
+    // A game of another language is judged by its own list.
+    const tarnwick::Language* played = tarnwick::FindLanguage(game.language.toStdString());
+    tarnwick::Dictionary otherList;
+    std::unique_ptr<tarnwick::Solver> otherSolver;
+    if (played && played != language_) {
+        const QResource resource(played == &tarnwick::English() ? services_.wordList
+                                                                : QStringLiteral(":/WORDLIST-") + game.language);
+        const QByteArray bytes = resource.uncompressedData();
+        otherList.Load({bytes.constData(), static_cast<std::size_t>(bytes.size())});
+        otherSolver = std::make_unique<tarnwick::Solver>(otherList);
+    }
+    TfrmGridWords dialog(
+        TfrmGridWords::Reviewed(otherSolver ? *otherSolver : GridSolver(), stats::PlayedFrom(game), when), owner);
     dialog.setGridFont(ui->sgLetterGrid->font());
     if (game.ended.isValid())
         dialog.setWindowTitle(QStringLiteral("Words of the Game of %1").arg(when));

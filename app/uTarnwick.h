@@ -3,19 +3,23 @@
 #include "dictionary.h"
 #include "game.h"
 #include "gamerecord.h"
+#include "language.h"
 #include "solver.h"
 #include "soundcues.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
 
 class FormStorage;
 class HighscoreStore;
 class QAction;
+class QActionGroup;
 class QDialog;
+class QMenu;
 class QLabel;
 class QPainter;
 class QTimer;
@@ -56,6 +60,9 @@ public:
     /// closes and saves the settings.
     void CloseOnRequest();
 
+    /// The language played now.
+    [[nodiscard]] const tarnwick::Language& language() const { return *language_; }
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -87,6 +94,16 @@ private:
     void actCopyResultClick();
     void actKeysClick();
     void actShowMenuClick();
+    /// Between games: plays in @p language from the next game on. During a game: refused, and the status line says why.
+    void actLanguageClick(const tarnwick::Language& language);
+    void ApplyLanguage(const tarnwick::Language& language);
+    /// The high-score table of the language played now.
+    HighscoreStore& Highscores();
+    /// Typing outside A to Z: the text a key or an input method gives, folded into the language's letters.
+    bool TypeText(const QString& text);
+    void ShowStatisticsOf(bool allLanguages);
+    /// The id of the language played now, as the history and the score files know it.
+    [[nodiscard]] QString LanguageId() const;
 
     void SubmitWord();
     void EndGame(tarnwick::GameEnd how);
@@ -131,10 +148,15 @@ private:
     QAction* actCopyResult;
     QAction* actKeys;
     QAction* actShowMenu;
+    QAction* actStatisticsAll;
+    QMenu* mnuLanguage;
+    QActionGroup* grpLanguage;
     QLabel* lblAnnouncement;
 
     std::unique_ptr<SoundCues> ownSounds_;
     std::unique_ptr<HighscoreStore> ownHighscores_;
+    std::map<std::string, std::unique_ptr<HighscoreStore>> languageHighscores_;  // by language id, once played
+    const tarnwick::Language* language_ = &tarnwick::English();
     Services services_;
     bool settingsRestored_ = false;
     bool clockRed_ = false;

@@ -24,6 +24,18 @@ const std::string& WordList()
     return bytes;
 }
 
+// The largest other language's list, German.
+const std::string& GermanList()
+{
+    static const std::string bytes = [] {
+        std::ifstream file(TARNWICK_SOURCE_DIR "/resources/languages/de.txt", std::ios::binary);
+        std::ostringstream out;
+        out << file.rdbuf();
+        return out.str();
+    }();
+    return bytes;
+}
+
 const Dictionary& Loaded()
 {
     static const Dictionary d = [] {
@@ -53,6 +65,31 @@ void DictionaryLoadInPlace(benchmark::State& state)
     ReportSize(state, d);
 }
 BENCHMARK(DictionaryLoadInPlace)->Unit(benchmark::kMillisecond);
+
+// The German list, as the game loads it at its first lookup once German is chosen.
+void GermanLoadInPlace(benchmark::State& state)
+{
+    Dictionary d;
+    for (auto _ : state) {
+        d.LoadInPlace(GermanList());
+        benchmark::DoNotOptimize(d.Count());
+    }
+    state.counters["entries"] = double(d.Count());
+    state.counters["list_bytes"] = double(GermanList().size());
+}
+BENCHMARK(GermanLoadInPlace)->Unit(benchmark::kMillisecond);
+
+// The German trie, built for the review and the day's best score.
+void GermanSolverBuild(benchmark::State& state)
+{
+    Dictionary d;
+    d.LoadInPlace(GermanList());
+    for (auto _ : state) {
+        Solver solver(d);
+        benchmark::DoNotOptimize(solver.TrieNodes());
+    }
+}
+BENCHMARK(GermanSolverBuild)->Unit(benchmark::kMillisecond);
 
 // As tests and a compressed resource load a list: from a copy.
 void DictionaryLoadCopy(benchmark::State& state)

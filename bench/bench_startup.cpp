@@ -3,7 +3,8 @@
 // (startup_floor.cpp), run by run in turn, idle and with two busy loops beside
 // them; and each one's resident memory 0.3 s after its window shows.
 //
-//   bench_startup [--runs N] [--game PATH] [--floor PATH] [--display :NN] [--idle-only]
+//   bench_startup [--runs N] [--game PATH] [--floor PATH] [--display :NN] [--idle-only] [--language ID]
+// --language: the game starts in that language (its setting), e.g. de for the largest list.
 //
 // Also the game's memory 2.5 s after its window shows, with Play Sound on, once
 // its cue player has been loaded.
@@ -286,6 +287,7 @@ int main(int argc, char** argv)
     std::string floor = TARNWICK_FLOOR_PROGRAM;
     std::string display;
     bool idleOnly = false;
+    std::string language;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -303,8 +305,11 @@ int main(int argc, char** argv)
             display = value();
         else if (arg == "--idle-only")
             idleOnly = true;
+        else if (arg == "--language")
+            language = value();
         else
-            Fail("usage: bench_startup [--runs N] [--game PATH] [--floor PATH] [--display :NN] [--idle-only]");
+            Fail("usage: bench_startup [--runs N] [--game PATH] [--floor PATH] [--display :NN] [--idle-only] "
+                 "[--language ID]");
     }
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -325,8 +330,9 @@ int main(int argc, char** argv)
     const std::string home = scratch;
     for (const char* sub : {"/data", "/cache", "/runtime", "/on", "/on/Pellory", "/off", "/off/Pellory"})
         ::mkdir((home + sub).c_str(), 0700);
-    WriteFile(home + "/on/Pellory/Tarnwick.conf", "[General]\nchkSound.Checked=true\nchkTimed.Checked=true\n");
-    WriteFile(home + "/off/Pellory/Tarnwick.conf", "[General]\nchkSound.Checked=false\nchkTimed.Checked=true\n");
+    const std::string chosen = language.empty() ? std::string() : "Language=" + language + "\n";
+    WriteFile(home + "/on/Pellory/Tarnwick.conf", "[General]\nchkSound.Checked=true\nchkTimed.Checked=true\n" + chosen);
+    WriteFile(home + "/off/Pellory/Tarnwick.conf", "[General]\nchkSound.Checked=false\nchkTimed.Checked=true\n" + chosen);
 
     {
         MapWatch watch(display);

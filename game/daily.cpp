@@ -19,13 +19,13 @@ std::uint64_t UniformBelow(SplitMix64& random, std::uint64_t n)
     }
 }
 
-std::string DailyLetters(Date date)
+std::string DailyLetters(Date date, std::string_view tiles)
 {
     SplitMix64 random(static_cast<std::uint64_t>(DaysSinceEpoch(date)));
     std::string letters;
     letters.reserve(kCellCount);
     for (int cell = 0; cell < kCellCount; ++cell)
-        letters.push_back(static_cast<char>('A' + UniformBelow(random, 26)));
+        letters.push_back(tiles[UniformBelow(random, tiles.size())]);
     return letters;
 }
 
@@ -49,12 +49,12 @@ std::string ShareText(int score, int bestScore)
 }  // namespace
 
 std::string DailyResultLine(Date date, int score, int words, std::string_view longestWord, int bestScore,
-                            bool practice)
+                            bool practice, std::string_view language)
 {
     char day[32];
     std::snprintf(day, sizeof day, "%04d-%02d-%02d", date.year, date.month, date.day);
-    std::string line = "Tarnwick " + std::string(day) + (practice ? " practice" : "") + ": "
-        + std::to_string(score) + (score == 1 ? " point, " : " points, ")
+    std::string line = "Tarnwick " + (language.empty() ? std::string() : std::string(language) + " ") + std::string(day)
+        + (practice ? " practice" : "") + ": " + std::to_string(score) + (score == 1 ? " point, " : " points, ")
         + (words == 0 ? std::string("no words") : std::to_string(words) + (words == 1 ? " word" : " words"));
     if (words > 0 && !longestWord.empty())
         line += ", longest " + std::string(longestWord);

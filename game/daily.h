@@ -1,5 +1,7 @@
 #pragma once
 
+#include "grid.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,7 +64,9 @@ std::uint64_t UniformBelow(SplitMix64& random, std::uint64_t n);
 /// date alone decides them: SplitMix64 seeded with DaysSinceEpoch(date)
 /// (as a two's-complement 64-bit value), one UniformBelow(26) per cell, in
 /// cell order. Changing any of this changes kDailyGeneratorVersion.
-std::string DailyLetters(Date date);
+/// Another language's day's grid comes the same way from its @p letters:
+/// the same seed, one UniformBelow(letters.size()) a cell.
+std::string DailyLetters(Date date, std::string_view letters = kEnglishLetters);
 
 /// The line a player shares after a game on the day's grid, e.g.
 /// "Tarnwick 2026-12-16: 1360 points, 12 words, longest PARAGRAPH (2.9% of 46930)".
@@ -70,7 +74,9 @@ std::string DailyLetters(Date date);
 /// has no longest; the share of @p bestScore is rounded to the nearest percent
 /// from 10% on and to a tenth below it ("0.3%", "<0.1%" for a sliver, "0%" for
 /// nothing), never 100% unless the score reaches it; without a best score it is left out.
+/// A language other than English is named before the date: "Tarnwick Deutsch 2026-12-16: ...";
+/// @p longestWord and @p language are UTF-8.
 std::string DailyResultLine(Date date, int score, int words, std::string_view longestWord, int bestScore,
-                            bool practice = false);
+                            bool practice = false, std::string_view language = {});
 
 }  // namespace tarnwick

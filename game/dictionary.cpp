@@ -16,7 +16,8 @@ namespace tarnwick {
 
 namespace {
 
-// Bits of the bytes of a block of up to 64: which end a line (CR or LF), and which are capitals.
+// Bits of the bytes of a block of up to 64: which end a line (CR or LF), and which are capitals
+// (A to Z, or 0xC0 to 0xDE: the ISO-8859-1 capitals, with one sign among them, which only costs the full check).
 struct BlockMasks {
     std::uint64_t ends = 0;
     std::uint64_t capitals = 0;
@@ -33,14 +34,17 @@ BlockMasks ScanBlock(const char* block, std::size_t size)
                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
         // 'A' to 'Z' as a signed range test, with 'A' moved to -128.
         const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8(char('A' + 128)));
-        const __m128i capitals = _mm_cmplt_epi8(shifted, _mm_set1_epi8(char(-128 + 26)));
+        const __m128i latin1 = _mm_sub_epi8(bytes, _mm_set1_epi8(char(0xC0 + 128)));
+        const __m128i capitals = _mm_or_si128(_mm_cmplt_epi8(shifted, _mm_set1_epi8(char(-128 + 26))),
+                                              _mm_cmplt_epi8(latin1, _mm_set1_epi8(char(-128 + 31))));
         m.ends |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(ends))) << i;
         m.capitals |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(capitals))) << i;
     }
 #endif
     for (; i < size; ++i) {
         m.ends |= std::uint64_t(block[i] == '\n' || block[i] == '\r') << i;
-        m.capitals |= std::uint64_t(block[i] >= 'A' && block[i] <= 'Z') << i;
+        const auto u = static_cast<unsigned char>(block[i]);
+        m.capitals |= std::uint64_t((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE)) << i;
     }
     return m;
 }

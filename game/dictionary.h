@@ -33,7 +33,7 @@ public:
     /// @pre @p text outlives this dictionary's use of it (an embedded resource does).
     void LoadInPlace(std::string_view text);
 
-    /// Whether some entry equals @p word, ignoring the case of A to Z.
+    /// Whether some entry equals @p word, ignoring case (of A to Z and the ISO-8859-1 letters).
     [[nodiscard]] bool Contains(std::string_view word) const;
 
     [[nodiscard]] std::size_t Count() const { return starts_.empty() ? 0 : starts_.size() - 1; }

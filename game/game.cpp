@@ -2,9 +2,9 @@
 
 namespace tarnwick {
 
-void Game::Generate(RandomEngine& random)
+void Game::Generate(RandomEngine& random, std::string_view letters)
 {
-    Start(GenerateLetters(random));
+    Start(GenerateLetters(random, letters));
 }
 
 void Game::Start(std::string letters)

@@ -26,7 +26,8 @@ struct PlayedGame {
 class Game {
 public:
     /// A new game: fresh letters, the full clock, no pick, no score, no words.
-    void Generate(RandomEngine& random);
+    /// @p letters: the tiles to draw from (see GenerateLetters).
+    void Generate(RandomEngine& random, std::string_view letters = kEnglishLetters);
 
     /// A new game on the given letters, column by column.
     /// @pre letters.size() == kCellCount

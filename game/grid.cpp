@@ -9,12 +9,13 @@ int Random(RandomEngine& random, int n)
     return std::uniform_int_distribution<int>(0, n - 1)(random);
 }
 
-std::string GenerateLetters(RandomEngine& random)
+std::string GenerateLetters(RandomEngine& random, std::string_view tiles)
 {
+    const int n = static_cast<int>(tiles.size());
     std::string letters;
     letters.reserve(kCellCount);
     for (int i = 0; i < kCellCount; ++i)
-        letters.push_back(static_cast<char>('A' + Random(random, 26)));
+        letters.push_back(tiles[Random(random, n)]);
     return letters;
 }
 

@@ -55,8 +55,13 @@ using RandomEngine = std::mt19937;
 /// A uniform integer in 0 ... n-1. @pre n > 0
 int Random(RandomEngine& random, int n);
 
-/// 121 independent uniform capitals A to Z, column by column.
-std::string GenerateLetters(RandomEngine& random);
+/// The English tiles.
+inline constexpr std::string_view kEnglishLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+/// 121 letters, column by column, each drawn independently and uniformly from
+/// @p letters (A to Z unless a language says otherwise), one Random(size) a cell.
+/// @pre !letters.empty()
+std::string GenerateLetters(RandomEngine& random, std::string_view letters = kEnglishLetters);
 
 /// A random permutation of @p text, by rejection sampling: every draw is over the
 /// full length, and a drawn character is replaced by the marker '0'.

@@ -53,9 +53,10 @@ GridWords Ranked(std::vector<GridWord> words)
 }
 
 struct Walk {
-    std::array<CellSet, 26> letterCells{};
-    std::array<int, 26> available{};
-    std::array<int, 26> used{};
+    // By the letter's byte, as a capital.
+    std::array<CellSet, 256> letterCells{};
+    std::array<int, 256> available{};
+    std::array<int, 256> used{};
     std::vector<CellSet> reach;  // per depth: the cells where a walk spelling the prefix can end
     std::string prefix;
     std::vector<GridWord> found;
@@ -85,7 +86,7 @@ Solver::Solver(const Dictionary& dictionary)
         if (entry.size() < kShortestWord || entry.size() > kCellCount)
             continue;
         word = ToLower(entry);
-        if (std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        if (std::all_of(word.begin(), word.end(), [](char c) { return IsGridLetter(c); }))
             Insert(word);
     }
 }
@@ -123,21 +124,21 @@ std::vector<GridWord> Solver::FindWords(std::string_view cells, std::string_view
     for (int column = 0; column < kGridSize; ++column) {
         for (int row = 0; row < kGridSize; ++row) {
             const char letter = ToUpper(cells[CellIndex({column, row})]);
-            if (letter >= 'A' && letter <= 'Z')
-                walk.letterCells[letter - 'A'] |= CellSet(1) << Bit({column, row});
+            if (IsGridLetter(letter))
+                walk.letterCells[static_cast<unsigned char>(letter)] |= CellSet(1) << Bit({column, row});
         }
     }
     for (char c : letterPool) {
         c = ToUpper(c);
-        if (c >= 'A' && c <= 'Z')
-            ++walk.available[c - 'A'];
+        if (IsGridLetter(c))
+            ++walk.available[static_cast<unsigned char>(c)];
     }
 
     // Depth-first over the trie; a branch ends when no cell or no copy of its letter is left.
     auto visit = [&](auto&& self, std::int32_t parent) -> void {
         for (std::int32_t n = nodes_[parent].firstChild; n >= 0; n = nodes_[n].nextSibling) {
             const Node& node = nodes_[n];
-            const int letter = node.letter - 'a';
+            const int letter = static_cast<unsigned char>(ToUpper(node.letter));
             if (walk.used[letter] >= walk.available[letter])
                 continue;
             const CellSet reach =
@@ -146,7 +147,7 @@ std::vector<GridWord> Solver::FindWords(std::string_view cells, std::string_view
                 continue;
             ++walk.used[letter];
             walk.reach.push_back(reach);
-            walk.prefix.push_back(char(node.letter - 'a' + 'A'));
+            walk.prefix.push_back(ToUpper(node.letter));
             if (node.isWord) {
                 walk.found.push_back({walk.prefix, WordPoints(walk.prefix.size()),
                                       withPaths ? walk.Path() : std::vector<Cell>{}});

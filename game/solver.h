@@ -63,7 +63,7 @@ private:
         std::int32_t firstChild = -1;
         std::int32_t nextSibling = -1;
         bool isWord = false;
-        char letter = 0;  // 'a' to 'z'
+        char letter = 0;  // small letter (see ToLower)
     };
 
     void Insert(std::string_view word);

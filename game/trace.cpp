@@ -7,7 +7,7 @@ namespace tarnwick {
 bool Trace::Type(std::string_view cells, char letter)
 {
     letter = ToUpper(letter);
-    if (letter < 'A' || letter > 'Z')
+    if (!IsGridLetter(letter))
         return false;
     CellSet holding = 0;
     for (int column = 0; column < kGridSize; ++column) {

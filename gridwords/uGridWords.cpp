@@ -142,7 +142,7 @@ TfrmGridWords::TfrmGridWords(const Review& review, QWidget* owner)
         const int layout = review_.layoutOf[i];
         const bool shownNow = withLayouts ? layout >= 0 && layout == review_.shown : !w.path.empty();
         const QString last = review_.onScreen ? QStringLiteral("now") : QStringLiteral("last");
-        auto* item = new QTreeWidgetItem({QString::fromStdString(w.word), QString::number(w.points),
+        auto* item = new QTreeWidgetItem({QString::fromLatin1(w.word), QString::number(w.points),
                                           w.found ? QStringLiteral("\u2713") : QString(),
                                           shownNow ? last : QStringLiteral("earlier")});
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
@@ -150,10 +150,10 @@ TfrmGridWords::TfrmGridWords(const Review& review, QWidget* owner)
             item->setFont(0, bold);
         QString told;
         if (shownNow)
-            told = QString::fromStdString(tarnwick::PathInWords(w.word, w.path));
+            told = QString::fromLatin1(tarnwick::PathInWords(w.word, w.path));
         else if (withLayouts && layout >= 0)
             told = Capitalised(review_.labels[layout]) + QStringLiteral(": ")
-                + QString::fromStdString(tarnwick::PathInWords(w.word, w.path));
+                + QString::fromLatin1(tarnwick::PathInWords(w.word, w.path));
         else if (withLayouts)
             told = QStringLiteral("No grid of this game spells it in one walk: no path to show");
         else

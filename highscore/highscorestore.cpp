@@ -263,6 +263,24 @@ QString HighscoreStore::HighscorePathFor(const QString& executable)
     return info.dir().filePath(stem + QStringLiteral(".high"));
 }
 
+QString HighscoreStore::PathForLanguage(const QString& path, const QString& id)
+{
+    if (path.isEmpty() || id.isEmpty() || id == u"en")
+        return path;
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    return QDir(info.path()).filePath(stem + u'-' + id + extension);
+}
+
+std::unique_ptr<HighscoreStore> HighscoreStore::StoreForLanguage(const QString& id) const
+{
+    return std::make_unique<HighscoreStore>(PathForLanguage(path_, id), PathForLanguage(fallbackPath_, id),
+                                            lockWaitMs_, PathForLanguage(journalPath_, id));
+}
+
 QString HighscoreStore::BesideExecutable()
 {
     // Qt gives no path when the executable's folder name is not valid in the

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <memory>
 
 /// What one showing of the table did to it: the rows it recorded and the rows
 /// it cleared. A save applies these to the table as it is in the file then, so
@@ -70,6 +71,11 @@ public:
     static QString PerUserJournal();
     /// The path of @p executable with its extension replaced by ".high".
     static QString HighscorePathFor(const QString& executable);
+    /// The file of language @p id beside @p path: "-" + id before the extension
+    /// ("tarnwick.high" gives "tarnwick-de.high"); @p path itself for English ("en") or an empty path.
+    static QString PathForLanguage(const QString& path, const QString& id);
+    /// A store of language @p id's own table, journal and per-user copy, each beside this store's.
+    [[nodiscard]] std::unique_ptr<HighscoreStore> StoreForLanguage(const QString& id) const;
 
     /// The file read and written now: the table, or the per-user copy when the
     /// table's folder cannot be written or the table may not be opened.

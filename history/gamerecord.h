@@ -35,6 +35,7 @@ struct GameRecord {
     Daily daily = Daily::No;
     QDate day;              ///< the local date whose grid it was; null unless daily
     int dailyGenerator = 0;  ///< the day generator's version; 0 unless daily
+    QString language = QStringLiteral("en");  ///< the id of the language it was played in
 };
 
 }  // namespace history

@@ -13,7 +13,7 @@ class NoStore final : public Store {
 public:
     bool Record(GameRecord&) override { return false; }
     std::vector<GameRecord> Games() override { return {}; }
-    std::optional<GameRecord> DayResult(const QDate&) override { return std::nullopt; }
+    std::optional<GameRecord> DayResult(const QDate&, const QString&) override { return std::nullopt; }
     QString TakeReport() override { return std::exchange(report_, QString()); }
     QString TakeReportInFull() override { return TakeReport(); }
     QString lastProblem() const override { return QStringLiteral("The game history is not installed."); }

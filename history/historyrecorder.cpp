@@ -44,27 +44,23 @@ QString HistoryRecorder::KeepWaiting()
     return store().TakeReport();
 }
 
-void HistoryRecorder::Started(const QDateTime& now, bool timed, const QDate& day)
+void HistoryRecorder::Started(const QDateTime& now, bool timed, const QDate& day, const QString& language,
+                              const std::string& languageName)
 {
     running_ = true;
+    language_ = language;
+    languageName_ = languageName;
     timed_ = timed;
     started_ = now.toUTC();
     day_ = day;
     practice_ = false;
     attempt_ = false;
     if (day.isValid()) {
-        attempt_ = attemptedOn_ != day && !DayPlayed(day);
+        attempt_ = !(attemptedOn_ == day && attemptedIn_ == language) && !store().DayPlayed(day, language);
         practice_ = !attempt_ || !timed;
         attemptedOn_ = day;
+        attemptedIn_ = language;
     }
-}
-
-bool HistoryRecorder::DayPlayed(const QDate& day)
-{
-    for (const GameRecord& game : store().Games())
-        if (game.day == day)
-            return true;
-    return false;
 }
 
 QString HistoryRecorder::Left(const tarnwick::Game& game, const QString& name, const tarnwick::Solver& solver,
@@ -98,11 +94,12 @@ QString HistoryRecorder::Finished(const tarnwick::Game& game, const QString& nam
     record.score = game.Score();
     record.name = name;
     for (const std::string& word : game.FoundWords())
-        record.words.push_back({QString::fromStdString(word), tarnwick::WordPoints(word.size())});
-    record.longestWord = QString::fromStdString(game.LongestWord());
+        record.words.push_back({QString::fromLatin1(word), tarnwick::WordPoints(word.size())});
+    record.longestWord = QString::fromLatin1(game.LongestWord());
+    record.language = language_;
     const tarnwick::PlayedGame played = game.Played();
     for (const std::string& layout : played.layouts)
-        record.layouts.push_back(QString::fromStdString(layout));
+        record.layouts.push_back(QString::fromLatin1(layout));
     record.bestScore = solver.SolvePlayed(played).maxScore;
     if (day_.isValid()) {
         record.day = day_;
@@ -115,10 +112,10 @@ QString HistoryRecorder::Finished(const tarnwick::Game& game, const QString& nam
         // A game the history could not take yet is judged by what this window has seen, and by the
         // history where it can still be read: another copy may have played the day's result.
         const bool practice = kept ? record.daily == GameRecord::Daily::Practice
-                                   : practice_ || !record.timed || store().DayResult(day_).has_value();
+                                   : practice_ || !record.timed || store().DayResult(day_, language_).has_value();
         resultLine_ = QString::fromStdString(tarnwick::DailyResultLine(
             {day_.year(), day_.month(), day_.day()}, record.score, int(record.words.size()),
-            record.longestWord.toStdString(), record.bestScore, practice));
+            record.longestWord.toStdString(), record.bestScore, practice, languageName_));
     }
     return store().TakeReport();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 namespace tarnwick {
 class Game;
@@ -28,10 +29,12 @@ public:
     HistoryRecorder(const HistoryRecorder&) = delete;
     HistoryRecorder& operator=(const HistoryRecorder&) = delete;
 
-    /// A game starts: on the grid of @p day, or a generated one when @p day is null.
-    /// The first game started on a day's grid is the day's one attempt: it is the
+    /// A game starts: on the grid of @p day, or a generated one when @p day is null, in the
+    /// language of id @p language; @p languageName names it in the shared line (empty for English).
+    /// The first game started on a day's grid in a language is the day's one attempt: it is the
     /// result unless played without the clock; every later one is practice.
-    void Started(const QDateTime& now, bool timed, const QDate& day = {});
+    void Started(const QDateTime& now, bool timed, const QDate& day = {}, const QString& language = QStringLiteral("en"),
+                 const std::string& languageName = {});
     /// The day whose grid the running game is on; null for none.
     [[nodiscard]] QDate Day() const { return running_ ? day_ : QDate(); }
     /// Whether the running game on a day's grid is practice rather than the day's result.
@@ -66,7 +69,6 @@ public:
     QString KeepWaiting();
 
 private:
-    bool DayPlayed(const QDate& day);
 
     Store* store_;
     std::unique_ptr<Store> ownStore_;
@@ -77,6 +79,9 @@ private:
     bool practice_ = false;
     bool attempt_ = false;
     QDate attemptedOn_;  // a day whose one attempt this window has started, should the history not say
+    QString attemptedIn_;  // and its language
+    QString language_ = QStringLiteral("en");
+    std::string languageName_;
     QString resultLine_;
 };
 

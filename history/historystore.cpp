@@ -62,12 +62,24 @@ const std::vector<std::vector<const char*>>& Migrations()
             "CREATE INDEX games_by_score ON games (score, ended, id)",
             "CREATE INDEX words_by_points ON words (points DESC, word)",
         },
+        {
+            // Each game's language; the games from before it were English. A day's result is one a language.
+            "ALTER TABLE games ADD COLUMN language TEXT NOT NULL DEFAULT 'en'",
+            "DROP INDEX games_one_result_a_day",
+            "CREATE UNIQUE INDEX games_one_result_a_day_per_language ON games (language, day) WHERE daily = 1",
+        },
     };
     return migrations;
 }
 
 constexpr const char* kGameColumns =
-    "id, started, ended, timed, score, name, longest_word, best_score, daily, day, daily_generator";
+    "id, started, ended, timed, score, name, longest_word, best_score, daily, day, daily_generator, language";
+
+// English has always been the language of a game that names none.
+QString LanguageText(const QString& language)
+{
+    return language.isEmpty() ? QStringLiteral("en") : language;
+}
 
 int ToColumn(GameRecord::Daily daily)
 {
@@ -329,10 +341,11 @@ bool HistoryStore::Open()
             Close();
             return Fail(Trouble::Foreign, whose);
         }
-        // Version 2 only added indexes: a reader finds every table in a file of version 1.
-        if (readOnly_ && version < 1) {
+        // A reader needs every column it reads, the language's (version 3) the latest; later versions
+        // only add indexes.
+        if (readOnly_ && version < kLeastReadableVersion) {
             Close();
-            return false;
+            return version == 0 ? false : Fail(Trouble::ReadOnly, {});
         }
         {
             QSqlQuery query(db);
@@ -363,7 +376,8 @@ bool OnlyOurs(int version, const QStringList& objects, QString& whose)
 {
     static const QStringList ours{QStringLiteral("games"), QStringLiteral("words"), QStringLiteral("layouts"),
                                   QStringLiteral("games_one_result_a_day"), QStringLiteral("games_by_end"),
-                                  QStringLiteral("games_by_score"), QStringLiteral("words_by_points")};
+                                  QStringLiteral("games_by_score"), QStringLiteral("words_by_points"),
+                                  QStringLiteral("games_one_result_a_day_per_language")};
     QStringList others;
     for (const QString& object : objects) {
         if (!ours.contains(object))
@@ -672,10 +686,11 @@ bool HistoryStore::Write(GameRecord& game)
             return true;
         }
         if (done && onDaysGrid) {
-            // One attempt a day: the day's first game is its result, and only when played on the clock
-            // (results are compared on it); every later game on that grid is practice.
-            query.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM games WHERE day = ?)"));
+            // One attempt a day in each language: the day's first game is its result, and only when
+            // played on the clock (results are compared on it); every later game on that grid is practice.
+            query.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM games WHERE day = ? AND language = ?)"));
             query.addBindValue(DayText(game.day));
+            query.addBindValue(LanguageText(game.language));
             done = run() && query.next();
             if (done)
                 daily = query.value(0).toBool() || !game.timed ? GameRecord::Daily::Practice
@@ -683,8 +698,8 @@ bool HistoryStore::Write(GameRecord& game)
         }
         if (done) {
             query.prepare(QStringLiteral("INSERT INTO games (started, ended, timed, score, name, longest_word, "
-                                         "best_score, daily, day, daily_generator) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                         "best_score, daily, day, daily_generator, language) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
             query.addBindValue(game.started.toMSecsSinceEpoch());
             query.addBindValue(game.ended.toMSecsSinceEpoch());
             query.addBindValue(game.timed ? 1 : 0);
@@ -695,6 +710,7 @@ bool HistoryStore::Write(GameRecord& game)
             query.addBindValue(ToColumn(daily));
             query.addBindValue(onDaysGrid ? QVariant(DayText(game.day)) : QVariant(QMetaType(QMetaType::QString)));
             query.addBindValue(onDaysGrid ? game.dailyGenerator : 0);
+            query.addBindValue(LanguageText(game.language));
             done = run();
             id = done ? query.lastInsertId().toLongLong() : 0;
         }
@@ -778,6 +794,7 @@ std::vector<GameRecord> HistoryStore::Load(const QString& where, const QVariantL
                     game.daily = FromColumn(query.value(8).toInt());
                     game.day = query.value(9).isNull() ? QDate() : QDate::fromString(query.value(9).toString(), Qt::ISODate);
                     game.dailyGenerator = query.value(10).toInt();
+                    game.language = query.value(11).toString();
                     at.insert(game.id, games.size());
                     games.push_back(std::move(game));
                 }
@@ -865,10 +882,23 @@ bool HistoryStore::Read(const std::function<bool(QSqlQuery&)>& body)
 Summary HistoryStore::Sum(int recent)
 {
     Summary sum;
-    Read([&sum, recent](QSqlQuery& query) {
+    const QString only = only_;
+    Read([&sum, recent, &only](QSqlQuery& query) {
         sum = {};
-        const auto one = [&query](const QString& statement, const QVariantList& values = {}) {
+        // "shown" is every game, or one language's; "%W" and "%V" narrow the words to theirs.
+        const auto one = [&query, &only](QString statement, const QVariantList& values = {}) {
+            if (only.isEmpty()) {
+                statement.replace(QStringLiteral("shown"), QStringLiteral("games"))
+                    .replace(QStringLiteral("%W"), QString())
+                    .replace(QStringLiteral("%V"), QString());
+            } else {
+                statement.prepend(QStringLiteral("WITH shown AS (SELECT * FROM games WHERE language = ?) "))
+                    .replace(QStringLiteral("%W"), QStringLiteral(" AND game_id IN (SELECT id FROM shown)"))
+                    .replace(QStringLiteral("%V"), QStringLiteral(" WHERE game_id IN (SELECT id FROM shown)"));
+            }
             query.prepare(statement);
+            if (!only.isEmpty())
+                query.addBindValue(only);
             for (const QVariant& value : values)
                 query.addBindValue(value);
             return query.exec();
@@ -876,7 +906,7 @@ Summary HistoryStore::Sum(int recent)
         if (!one(QStringLiteral("SELECT count(*), coalesce(sum(timed), 0), coalesce(sum(score), 0), "
                                 "coalesce(sum(CASE WHEN best_score > 0 THEN score END), 0), "
                                 "coalesce(sum(CASE WHEN best_score > 0 THEN best_score END), 0), max(score) "
-                                "FROM games"))
+                                "FROM shown"))
             || !query.next())
             return false;
         sum.games = query.value(0).toInt();
@@ -887,33 +917,33 @@ Summary HistoryStore::Sum(int recent)
         sum.bestScore = query.value(5).toInt();
         if (sum.games == 0)
             return true;
-        if (!one(QStringLiteral("SELECT ended FROM games WHERE score = ? ORDER BY ended, id LIMIT 1"), {sum.bestScore}))
+        if (!one(QStringLiteral("SELECT ended FROM shown WHERE score = ? ORDER BY ended, id LIMIT 1"), {sum.bestScore}))
             return false;
         if (query.next())
             sum.bestScoreEnded = QDateTime::fromMSecsSinceEpoch(query.value(0).toLongLong(), Qt::UTC);
-        if (!one(QStringLiteral("SELECT count(*) FROM words")) || !query.next())
+        if (!one(QStringLiteral("SELECT count(*) FROM words%V")) || !query.next())
             return false;
         sum.words = query.value(0).toLongLong();
-        if (!one(QStringLiteral("SELECT points, word FROM words WHERE word <> '' ORDER BY points DESC, word LIMIT 1")))
+        if (!one(QStringLiteral("SELECT points, word FROM words WHERE word <> ''%W ORDER BY points DESC, word LIMIT 1")))
             return false;
         if (query.next()) {
             sum.hasBestWord = true;
             sum.bestWordPoints = query.value(0).toInt();
             sum.bestWord = query.value(1).toString();
             // The first game to find it: of equal words, the oldest counts.
-            if (!one(QStringLiteral("SELECT g.ended FROM words w JOIN games g ON g.id = w.game_id "
+            if (!one(QStringLiteral("SELECT g.ended FROM words w JOIN shown g ON g.id = w.game_id "
                                     "WHERE w.points = ? AND w.word = ? ORDER BY g.ended, g.id LIMIT 1"),
                      {sum.bestWordPoints, sum.bestWord}))
                 return false;
             if (query.next())
                 sum.bestWordEnded = QDateTime::fromMSecsSinceEpoch(query.value(0).toLongLong(), Qt::UTC);
         }
-        if (!one(QStringLiteral("SELECT score FROM games ORDER BY ended DESC, id DESC LIMIT ?"), {std::max(recent, 0)}))
+        if (!one(QStringLiteral("SELECT score FROM shown ORDER BY ended DESC, id DESC LIMIT ?"), {std::max(recent, 0)}))
             return false;
         while (query.next())
             sum.recentScores.push_back(query.value(0).toInt());
         std::reverse(sum.recentScores.begin(), sum.recentScores.end());
-        if (!one(QStringLiteral("SELECT score, count(*) FROM games GROUP BY score ORDER BY score")))
+        if (!one(QStringLiteral("SELECT score, count(*) FROM shown GROUP BY score ORDER BY score")))
             return false;
         while (query.next()) {
             // A negative score is a broken record: counted as 0.
@@ -922,7 +952,7 @@ Summary HistoryStore::Sum(int recent)
                 sum.scoreCounts.emplace_back(score, 0);
             sum.scoreCounts.back().second += query.value(1).toInt();
         }
-        if (!one(QStringLiteral("SELECT day, score FROM games WHERE daily = 1 AND day IS NOT NULL ORDER BY day")))
+        if (!one(QStringLiteral("SELECT day, score FROM shown WHERE daily = 1 AND day IS NOT NULL ORDER BY day")))
             return false;
         while (query.next()) {
             const QDate day = QDate::fromString(query.value(0).toString(), Qt::ISODate);
@@ -937,9 +967,13 @@ Summary HistoryStore::Sum(int recent)
 int HistoryStore::GameCount()
 {
     int count = 0;
-    Read([&count](QSqlQuery& query) {
+    Read([&count, this](QSqlQuery& query) {
         count = 0;
-        if (!query.exec(QStringLiteral("SELECT count(*) FROM games")) || !query.next())
+        query.prepare(only_.isEmpty() ? QStringLiteral("SELECT count(*) FROM games")
+                                      : QStringLiteral("SELECT count(*) FROM games WHERE language = ?"));
+        if (!only_.isEmpty())
+            query.addBindValue(only_);
+        if (!query.exec() || !query.next())
             return false;
         count = query.value(0).toInt();
         return true;
@@ -950,11 +984,14 @@ int HistoryStore::GameCount()
 std::vector<GameRow> HistoryStore::GameRows(int first, int count)
 {
     std::vector<GameRow> rows;
-    Read([&rows, first, count](QSqlQuery& query) {
+    Read([&rows, first, count, this](QSqlQuery& query) {
         rows.clear();
         query.prepare(QStringLiteral("SELECT id, ended, score, (SELECT count(*) FROM words WHERE game_id = games.id), "
-                                     "longest_word, timed, daily, day FROM games ORDER BY ended DESC, id DESC "
-                                     "LIMIT ? OFFSET ?"));
+                                     "longest_word, timed, daily, day FROM games%1 ORDER BY ended DESC, id DESC "
+                                     "LIMIT ? OFFSET ?")
+                          .arg(only_.isEmpty() ? QString() : QStringLiteral(" WHERE language = ?")));
+        if (!only_.isEmpty())
+            query.addBindValue(only_);
         query.addBindValue(std::max(count, 0));
         query.addBindValue(std::max(first, 0));
         if (!query.exec())
@@ -989,12 +1026,28 @@ std::vector<GameRecord> HistoryStore::Games()
     return Load({}, {});
 }
 
-std::optional<GameRecord> HistoryStore::DayResult(const QDate& day)
+std::optional<GameRecord> HistoryStore::DayResult(const QDate& day, const QString& language)
 {
-    std::vector<GameRecord> games = Load(QStringLiteral("WHERE daily = 1 AND day = ?"), {DayText(day)});
+    std::vector<GameRecord> games =
+        Load(QStringLiteral("WHERE daily = 1 AND day = ? AND language = ?"), {DayText(day), LanguageText(language)});
     if (games.empty())
         return std::nullopt;
     return std::move(games.front());
+}
+
+bool HistoryStore::DayPlayed(const QDate& day, const QString& language)
+{
+    bool played = false;
+    Read([&](QSqlQuery& query) {
+        query.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM games WHERE day = ? AND language = ?)"));
+        query.addBindValue(DayText(day));
+        query.addBindValue(LanguageText(language));
+        if (!query.exec() || !query.next())
+            return false;
+        played = query.value(0).toBool();
+        return true;
+    });
+    return played;
 }
 
 std::vector<QDate> HistoryStore::ResultDays()

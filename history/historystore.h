@@ -37,7 +37,9 @@ class WaitingGames;
 class HistoryStore final : public Store {
 public:
     /// Raised by each change of the tables; a file of a later version is never written.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
+    /// The oldest version a read-only store can read: the one that added the language.
+    static constexpr int kLeastReadableVersion = 3;
     /// The game's mark on its history (PRAGMA application_id): "TRNW".
     static constexpr qint32 kApplicationId = 0x54524E57;
     /// How long a write waits for another program's transaction.
@@ -68,7 +70,9 @@ public:
     /// the history cannot be read or is a newer Tarnwick's.
     [[nodiscard]] std::vector<GameRecord> Games() override;
     /// The day's result game, if the history holds one.
-    [[nodiscard]] std::optional<GameRecord> DayResult(const QDate& day) override;
+    [[nodiscard]] std::optional<GameRecord> DayResult(const QDate& day, const QString& language = QStringLiteral("en")) override;
+    /// Whether any game was played on the grid of @p day in @p language.
+    [[nodiscard]] bool DayPlayed(const QDate& day, const QString& language) override;
     /// From SQL aggregates and indexes: no game is read whole.
     [[nodiscard]] Summary Sum(int recent) override;
     [[nodiscard]] int GameCount() override;

@@ -126,7 +126,15 @@ public:
     /// Every game kept, whole, oldest first.
     [[nodiscard]] virtual std::vector<GameRecord> Games() = 0;
     /// The day's result game, if the history holds one.
-    [[nodiscard]] virtual std::optional<GameRecord> DayResult(const QDate& day) = 0;
+    [[nodiscard]] virtual std::optional<GameRecord> DayResult(const QDate& day, const QString& language) = 0;
+    /// Whether any game was kept on the grid of @p day in @p language.
+    [[nodiscard]] virtual bool DayPlayed(const QDate& day, const QString& language)
+    {
+        const std::vector<GameRecord> games = Games();
+        return std::any_of(games.begin(), games.end(), [&](const GameRecord& game) {
+            return game.day == day && (game.language.isEmpty() ? QStringLiteral("en") : game.language) == language;
+        });
+    }
     /// What went wrong for the player, once for each kind of trouble; empty otherwise.
     virtual QString TakeReport() = 0;
     /// The same report whole, with the paths of the files it concerns; taking either clears both.
@@ -141,16 +149,20 @@ public:
     /// Lets go of what reading took (the file's cache); the next use opens it again.
     virtual void Release() {}
 
+    /// What the Statistics window reads below counts only the games of the language of id
+    /// @p language from now on; empty: every game.
+    void ShowOnly(const QString& language) { only_ = language; }
+
     // What the Statistics window reads: a history that can, answers without reading every game whole.
 
     /// The figures' parts, over every game; @p recent: how many of the latest scores to give.
-    [[nodiscard]] virtual Summary Sum(int recent) { return SummaryOf(Games(), recent); }
+    [[nodiscard]] virtual Summary Sum(int recent) { return SummaryOf(Shown(), recent); }
     /// How many games are kept.
-    [[nodiscard]] virtual int GameCount() { return int(Games().size()); }
+    [[nodiscard]] virtual int GameCount() { return int(Shown().size()); }
     /// Up to @p count games as the list shows them, newest first, from the @p first'th.
     [[nodiscard]] virtual std::vector<GameRow> GameRows(int first, int count)
     {
-        std::vector<GameRow> rows = RowsOf(Games());
+        std::vector<GameRow> rows = RowsOf(Shown());
         const auto from = std::min<std::size_t>(std::size_t(std::max(first, 0)), rows.size());
         const auto to = std::min<std::size_t>(from + std::size_t(std::max(count, 0)), rows.size());
         return {std::make_move_iterator(rows.begin() + std::ptrdiff_t(from)),
@@ -165,6 +177,18 @@ public:
         }
         return std::nullopt;
     }
+
+protected:
+    /// The games the figures count: every one, or those of the language shown only.
+    [[nodiscard]] std::vector<GameRecord> Shown()
+    {
+        std::vector<GameRecord> games = Games();
+        if (!only_.isEmpty())
+            std::erase_if(games, [this](const GameRecord& game) { return game.language != only_; });
+        return games;
+    }
+
+    QString only_;  ///< the language whose games the figures count; empty: all
 };
 
 /// "tarnwick.history" in the per-user application data folder, beside the

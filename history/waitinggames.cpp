@@ -48,6 +48,7 @@ QJsonObject ToJson(const GameRecord& game)
         {QStringLiteral("bestScore"), game.bestScore},
         {QStringLiteral("day"), game.day.isValid() ? game.day.toString(Qt::ISODate) : QString()},
         {QStringLiteral("dailyGenerator"), game.dailyGenerator},
+        {QStringLiteral("language"), game.language},
     };
 }
 
@@ -72,6 +73,7 @@ bool FromJson(const QJsonObject& object, GameRecord& game)
     game.day = QDate::fromString(object.value(QStringLiteral("day")).toString(), Qt::ISODate);
     game.dailyGenerator = game.day.isValid() ? object.value(QStringLiteral("dailyGenerator")).toInt() : 0;
     game.daily = game.day.isValid() ? GameRecord::Daily::Result : GameRecord::Daily::No;
+    game.language = object.value(QStringLiteral("language")).toString(QStringLiteral("en"));
     return !game.key.isEmpty() && startedOk && endedOk;
 }
 

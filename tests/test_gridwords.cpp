@@ -743,7 +743,7 @@ private slots:
         QApplication::sendEvent(f.window.get(), &event);
         QCOMPARE(entries, (QStringList{QStringLiteral("Words on This Grid\u2026"), QStringLiteral("Statistics\u2026"),
                                        QStringLiteral("Today's Grid"), QStringLiteral("Pause"),
-                                       QStringLiteral("Copy Result"), QString(),
+                                       QStringLiteral("Copy Result"), QStringLiteral("Language"), QString(),
                                        QStringLiteral("Keys\u2026")}));
     }
 

@@ -147,6 +147,27 @@ private slots:
         QCOMPARE(HighscoreStore::HighscorePathFor(executable), high);
     }
 
+    void pathForLanguage_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("table") << "/opt/game/tarnwick.high" << "de" << "/opt/game/tarnwick-de.high";
+        QTest::newRow("journal") << "/home/a/.local/share/tarnwick.pending" << "sv"
+                                 << "/home/a/.local/share/tarnwick-sv.pending";
+        QTest::newRow("dot in a folder") << "/opt/game.d/tarnwick.high" << "fr" << "/opt/game.d/tarnwick-fr.high";
+        QTest::newRow("English keeps the path") << "/opt/game/tarnwick.high" << "en" << "/opt/game/tarnwick.high";
+        QTest::newRow("no path stays none") << "" << "de" << "";
+    }
+
+    void pathForLanguage()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, id);
+        QFETCH(QString, expected);
+        QCOMPARE(HighscoreStore::PathForLanguage(path, id), expected);
+    }
+
     void besideTheExecutable()
     {
         QCOMPARE(QFileInfo(HighscoreStore::BesideExecutable()).fileName(), QStringLiteral("test_highscore.high"));

@@ -57,6 +57,7 @@ void CompareGames(const GameRecord& got, const GameRecord& want)
     QCOMPARE(got.daily, want.daily);
     QCOMPARE(got.day, want.day);
     QCOMPARE(got.dailyGenerator, want.dailyGenerator);
+    QCOMPARE(got.language, want.language);
 }
 
 }  // namespace
@@ -144,6 +145,57 @@ private slots:
         QCOMPARE(store.Games().size(), std::size_t(1));
         QCOMPARE(file.Raw(QStringLiteral("PRAGMA user_version")).toInt(), HistoryStore::kSchemaVersion);
         QCOMPARE(file.Raw(QStringLiteral("SELECT count(*) FROM notes")).toInt(), 0);
+    }
+
+    // A file of the first version keeps its games, each now an English game, and takes games of any language.
+    void migratesAVersionOneFileToLanguages()
+    {
+        QTemporaryDir dir;
+        HistoryTrouble file(dir, QStringLiteral("none"), SomeGame());
+        QVERIFY(file.seeded);
+        // As the first version left it: no language column, one day's result over all games.
+        file.Raw(QStringLiteral("DROP INDEX games_one_result_a_day_per_language"));
+        file.Raw(QStringLiteral("ALTER TABLE games DROP COLUMN language"));
+        file.Raw(QStringLiteral("CREATE UNIQUE INDEX games_one_result_a_day ON games (day) WHERE daily = 1"));
+        file.Raw(QStringLiteral("PRAGMA user_version = 1"));
+        HistoryStore store(file.path);
+        std::vector<GameRecord> games = store.Games();
+        QCOMPARE(games.size(), std::size_t(1));
+        QCOMPARE(games[0].language, QStringLiteral("en"));
+        GameRecord german = SomeGame(70);
+        german.language = QStringLiteral("de");
+        german.words = {{QStringLiteral("\u00c4RGER"), 100}};
+        german.layouts = {QString(121, QChar(0xC4))};
+        QVERIFY(store.Record(german));
+        games = store.Games();
+        QCOMPARE(games.size(), std::size_t(2));
+        QCOMPARE(games[1].language, QStringLiteral("de"));
+        QCOMPARE(games[1].words[0].word, QStringLiteral("\u00c4RGER"));
+        QCOMPARE(games[1].layouts[0], QString(121, QChar(0xC4)));
+        QCOMPARE(file.Raw(QStringLiteral("PRAGMA user_version")).toInt(), HistoryStore::kSchemaVersion);
+    }
+
+    // Each language has its own result of the day; a second game of one language that day is practice.
+    void dayResultPerLanguage()
+    {
+        QTemporaryDir dir;
+        HistoryStore store(dir.filePath(QStringLiteral("tarnwick.history")));
+        const QDate day(2026, 12, 16);
+        GameRecord english = SomeGame(100, day);
+        GameRecord german = SomeGame(200, day);
+        german.language = QStringLiteral("de");
+        GameRecord germanAgain = SomeGame(300, day);
+        germanAgain.language = QStringLiteral("de");
+        germanAgain.started = germanAgain.started.addSecs(600);
+        QVERIFY(store.Record(english));
+        QVERIFY(store.Record(german));
+        QVERIFY(store.Record(germanAgain));
+        QCOMPARE(english.daily, GameRecord::Daily::Result);
+        QCOMPARE(german.daily, GameRecord::Daily::Result);
+        QCOMPARE(germanAgain.daily, GameRecord::Daily::Practice);
+        QCOMPARE(store.DayResult(day)->id, english.id);
+        QCOMPARE(store.DayResult(day, QStringLiteral("de"))->id, german.id);
+        QVERIFY(!store.DayResult(day, QStringLiteral("sv")));
     }
 
     void dayResultThenPractice()

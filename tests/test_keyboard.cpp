@@ -661,7 +661,7 @@ private slots:
         delete timer;
         QCOMPARE(texts, (QStringList{QStringLiteral("Words on This Grid\u2026"), QStringLiteral("Statistics\u2026"),
                                      QStringLiteral("Today's Grid"), QStringLiteral("Pause"),
-                                     QStringLiteral("Copy Result"),
+                                     QStringLiteral("Copy Result"), QStringLiteral("Language"),
                                      QStringLiteral("Keys\u2026")}));
     }
 

@@ -264,6 +264,32 @@ private slots:
 
     // Without its module the window cannot open: a message says so and the game goes on. A file
     // that is there but does not load is named in the details with the loader's reason.
+    // Statistics shows the games of the language played now; the other action shows every language's.
+    void statisticsOfTheLanguagePlayed()
+    {
+        std::vector<GameRecord> games = PastGames();
+        GameRecord german = games.front();
+        german.language = QStringLiteral("de");
+        german.started = german.started.addDays(2);
+        german.ended = german.ended.addDays(2);
+        games.push_back(german);
+        GameWithHistory game(games);
+        const auto listed = [&game](const char* action) {
+            int count = -1;
+            WhenModal([&count](QWidget* statistics) {
+                if (auto* list = statistics->findChild<QTreeWidget*>(QStringLiteral("lvGames")))
+                    count = list->topLevelItemCount();
+                statistics->close();
+            });
+            game.window->findChild<QAction*>(QLatin1String(action))->trigger();
+            return count;
+        };
+        QCOMPARE(listed("actStatistics"), 2);
+        game.window->findChild<QAction*>(QStringLiteral("actLanguage_de"))->trigger();
+        QCOMPARE(listed("actStatistics"), 1);
+        QCOMPARE(listed("actStatisticsAll"), 3);
+    }
+
     void missingModuleIsToldNotFatal_data()
     {
         QTest::addColumn<QString>("kind");

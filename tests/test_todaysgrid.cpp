@@ -124,8 +124,8 @@ private slots:
         const QPoint at = f.grid()->geometry().center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, f.window->mapToGlobal(at));
         QApplication::sendEvent(f.window.get(), &event);
-        QCOMPARE(texts, (QStringList{"actGridWords", "actStatistics", "actTodaysGrid", "actPause", "actCopyResult", "",
-                                      "actKeys"}));
+        QCOMPARE(texts, (QStringList{"actGridWords", "actStatistics", "actTodaysGrid", "actPause", "actCopyResult",
+                                     "actLanguage", "", "actKeys"}));
     }
 
     // A whole game on the day's grid, kept after the high-score table, then copied; the next is practice.
