@@ -35,7 +35,7 @@ public:
         return true;
     }
     std::vector<history::GameRecord> Games() override { return games_; }
-    std::optional<history::GameRecord> DayResult(const QDate&) override { return std::nullopt; }
+    std::optional<history::GameRecord> DayResult(const QDate&, const QString&) override { return std::nullopt; }
     QString TakeReport() override { return {}; }
     QString TakeReportInFull() override { return {}; }
     QString lastProblem() const override { return {}; }
