@@ -1162,8 +1162,7 @@ void TfrmTarnwick::ShowStatistics()
 void TfrmTarnwick::ShowStatisticsOf(bool allLanguages)
 {
     history::Store& store = history_->store();
-    // Only a player who has chosen a language sees one language's games; every game is English otherwise.
-    store.ShowOnly(allLanguages || sysStor->language().isEmpty() ? QString() : LanguageId());
+    store.ShowOnly(allLanguages ? QString() : LanguageId());
     const auto showAll = qScopeGuard([&store] { store.ShowOnly({}); });
     const int games = store.GameCount();
     // Told now, not at the next game's end: a damaged file set aside by this read, say.

@@ -153,7 +153,10 @@ private slots:
         QTemporaryDir dir;
         HistoryTrouble file(dir, QStringLiteral("none"), SomeGame());
         QVERIFY(file.seeded);
-        // As the first version left it: no language column, one day's result over all games.
+        // As the first version left it: no indexes for the figures, no language column, one day's
+        // result over all games.
+        file.Raw(QStringLiteral("DROP INDEX games_by_score"));
+        file.Raw(QStringLiteral("DROP INDEX words_by_points"));
         file.Raw(QStringLiteral("DROP INDEX games_one_result_a_day_per_language"));
         file.Raw(QStringLiteral("ALTER TABLE games DROP COLUMN language"));
         file.Raw(QStringLiteral("CREATE UNIQUE INDEX games_one_result_a_day ON games (day) WHERE daily = 1"));

@@ -255,20 +255,25 @@ private slots:
         CompareGames(*result, games[3]);
     }
 
-    // A history of the first version gains its indexes and keeps every game; a reader reads it as it is.
+    // A history of the first version gains its indexes and keeps every game; a reader, which cannot
+    // bring it up to date, leaves it as it is.
     void historyOfTheFirstVersion()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("tarnwick.history"));
         const std::vector<GameRecord> games = ManyGames(30);
         Put(path, games);
+        // As the first version left it: no indexes for the figures, no language.
         RawQuery(path, QStringLiteral("DROP INDEX games_by_score"));
         RawQuery(path, QStringLiteral("DROP INDEX words_by_points"));
+        RawQuery(path, QStringLiteral("DROP INDEX games_one_result_a_day_per_language"));
+        RawQuery(path, QStringLiteral("ALTER TABLE games DROP COLUMN language"));
+        RawQuery(path, QStringLiteral("CREATE UNIQUE INDEX games_one_result_a_day ON games (day) WHERE daily = 1"));
         RawQuery(path, QStringLiteral("PRAGMA user_version = 1"));
         {
             HistoryStore reader(path, true);
-            QCOMPARE(reader.GameCount(), 30);
-            CompareFigures(reader, games, {});
+            QCOMPARE(reader.GameCount(), 0);
+            QVERIFY(!reader.lastProblem().isEmpty());
             QCOMPARE(RawQuery(path, QStringLiteral("PRAGMA user_version")).toInt(), 1);
         }
         HistoryStore store(path);

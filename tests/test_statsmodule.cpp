@@ -277,8 +277,8 @@ private slots:
         const auto listed = [&game](const char* action) {
             int count = -1;
             WhenModal([&count](QWidget* statistics) {
-                if (auto* list = statistics->findChild<QTreeWidget*>(QStringLiteral("lvGames")))
-                    count = list->topLevelItemCount();
+                if (auto* list = statistics->findChild<QTreeView*>(QStringLiteral("lvGames")))
+                    count = list->model()->rowCount();
                 statistics->close();
             });
             game.window->findChild<QAction*>(QLatin1String(action))->trigger();
