@@ -5,40 +5,22 @@ Made as the game makes its file (the first version of its tables, marked as
 the game's), each game with 15 to 45 words and one to three layouts; about one
 day in three has a result on the day's grid. The same N gives the same file.
 """
+import pathlib
 import random
+import re
 import sqlite3
 import sys
 
-SCHEMA = [
-    """CREATE TABLE games (
-    id INTEGER PRIMARY KEY,
-    started INTEGER NOT NULL,
-    ended INTEGER NOT NULL,
-    timed INTEGER NOT NULL CHECK (timed IN (0, 1)),
-    score INTEGER NOT NULL,
-    name TEXT NOT NULL,
-    longest_word TEXT NOT NULL,
-    best_score INTEGER NOT NULL,
-    daily INTEGER NOT NULL CHECK (daily IN (0, 1, 2)),
-    day TEXT CHECK ((daily = 0) = (day IS NULL)),
-    daily_generator INTEGER NOT NULL DEFAULT 0
-)""",
-    "CREATE UNIQUE INDEX games_one_result_a_day ON games (day) WHERE daily = 1",
-    "CREATE INDEX games_by_end ON games (ended, id)",
-    """CREATE TABLE words (
-    game_id INTEGER NOT NULL REFERENCES games (id) ON DELETE CASCADE,
-    position INTEGER NOT NULL,
-    word TEXT NOT NULL,
-    points INTEGER NOT NULL,
-    PRIMARY KEY (game_id, position)
-) WITHOUT ROWID""",
-    """CREATE TABLE layouts (
-    game_id INTEGER NOT NULL REFERENCES games (id) ON DELETE CASCADE,
-    position INTEGER NOT NULL,
-    cells TEXT NOT NULL CHECK (length(cells) = 121),
-    PRIMARY KEY (game_id, position)
-) WITHOUT ROWID""",
-]
+HERE = pathlib.Path(__file__).resolve().parent
+
+
+def first_schema():
+    """The statements of the history's first version, read from the game's own source."""
+    source = (HERE.parent / "history" / "historystore.cpp").read_text()
+    body = source[source.index("Migrations()"):source.index("return migrations;")]
+    first = body[body.index("{", body.index("migrations{") + len("migrations{")):]
+    first = first[:first.index("\n        },")]
+    return [raw or plain for raw, plain in re.findall(r'R"\((.*?)\)"|"((?:[^"\\]|\\.)*)"', first, re.S)]
 
 PER_LETTER = {3: 10, 4: 15, 5: 20, 6: 25, 7: 30, 8: 35}
 
@@ -51,7 +33,7 @@ def main():
     path, count = sys.argv[1], int(sys.argv[2])
     rng = random.Random(count)
     db = sqlite3.connect(path)
-    for statement in SCHEMA:
+    for statement in first_schema():
         db.execute(statement)
     letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
     start = 1_600_000_000_000

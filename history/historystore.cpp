@@ -750,102 +750,68 @@ bool HistoryStore::Write(GameRecord& game)
 
 std::vector<GameRecord> HistoryStore::Load(const QString& where, const QVariantList& values)
 {
-    // The games that wait go in first, so they are among those read.
-    if (!readOnly_ && Waiting() > 0)
-        KeepWaiting();
     std::vector<GameRecord> games;
-    consequence_ = WaitingSentence();
-    briefConsequence_ = BriefWaiting();
-    const auto done = qScopeGuard([this] {
-        consequence_.clear();
-        briefConsequence_.clear();
-    });
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!Open())
-            return {};
-        QSqlDatabase db = QSqlDatabase::database(connection_, false);
-        QSqlError error;
-        {
-            QSqlQuery query(db);
-            query.setForwardOnly(true);
-            const auto fail = [&query, &error] {
-                error = query.lastError();
-                return false;
-            };
-            // One read transaction: the games, their words and their layouts as of one moment.
-            bool done = query.exec(QStringLiteral("BEGIN")) || fail();
-            QHash<qint64, std::size_t> at;
-            if (done) {
-                query.prepare(QStringLiteral("SELECT %1 FROM games %2 ORDER BY ended, id")
-                                  .arg(QLatin1String(kGameColumns), where));
+    // One read transaction: the games, their words and their layouts as of one moment.
+    const bool read = Read([&](QSqlQuery& query) {
+        games.clear();
+        QHash<qint64, std::size_t> at;
+        query.prepare(QStringLiteral("SELECT %1 FROM games %2 ORDER BY ended, id").arg(QLatin1String(kGameColumns), where));
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        if (!query.exec())
+            return false;
+        while (query.next()) {
+            GameRecord game;
+            game.id = query.value(0).toLongLong();
+            game.started = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong(), Qt::UTC);
+            game.ended = QDateTime::fromMSecsSinceEpoch(query.value(2).toLongLong(), Qt::UTC);
+            game.timed = query.value(3).toInt() != 0;
+            game.score = query.value(4).toInt();
+            game.name = query.value(5).toString();
+            game.longestWord = query.value(6).toString();
+            game.bestScore = query.value(7).toInt();
+            game.daily = FromColumn(query.value(8).toInt());
+            game.day = query.value(9).isNull() ? QDate() : QDate::fromString(query.value(9).toString(), Qt::ISODate);
+            game.dailyGenerator = query.value(10).toInt();
+            game.language = query.value(11).toString();
+            at.insert(game.id, games.size());
+            games.push_back(std::move(game));
+        }
+        if (games.empty())
+            return true;
+        // Every game: the whole tables, read once. A few: only theirs, through the keys.
+        const QString of =
+            where.isEmpty() ? QString() : QStringLiteral(" WHERE game_id IN (SELECT id FROM games %1)").arg(where);
+        const auto select = [&](const QString& statement) {
+            query.prepare(statement.arg(of));
+            if (!where.isEmpty()) {
                 for (const QVariant& value : values)
                     query.addBindValue(value);
-                done = query.exec() || fail();
-                while (done && query.next()) {
-                    GameRecord game;
-                    game.id = query.value(0).toLongLong();
-                    game.started = QDateTime::fromMSecsSinceEpoch(query.value(1).toLongLong(), Qt::UTC);
-                    game.ended = QDateTime::fromMSecsSinceEpoch(query.value(2).toLongLong(), Qt::UTC);
-                    game.timed = query.value(3).toInt() != 0;
-                    game.score = query.value(4).toInt();
-                    game.name = query.value(5).toString();
-                    game.longestWord = query.value(6).toString();
-                    game.bestScore = query.value(7).toInt();
-                    game.daily = FromColumn(query.value(8).toInt());
-                    game.day = query.value(9).isNull() ? QDate() : QDate::fromString(query.value(9).toString(), Qt::ISODate);
-                    game.dailyGenerator = query.value(10).toInt();
-                    game.language = query.value(11).toString();
-                    at.insert(game.id, games.size());
-                    games.push_back(std::move(game));
-                }
             }
-            // Whole tables read once, matched to their games here: a handful of games or all of them.
-            // Every game: the whole tables, read once. A few: only theirs, through the keys.
-            const QString of = where.isEmpty()
-                ? QString()
-                : QStringLiteral(" WHERE game_id IN (SELECT id FROM games %1)").arg(where);
-            const auto select = [&](const QString& statement) {
-                query.prepare(statement);
-                if (!where.isEmpty()) {
-                    for (const QVariant& value : values)
-                        query.addBindValue(value);
-                }
-                return query.exec() || fail();
-            };
-            if (done && !games.empty()) {
-                done = select(QStringLiteral("SELECT game_id, word, points FROM words%1 ORDER BY game_id, position")
-                                  .arg(of));
-                while (done && query.next()) {
-                    if (const auto game = at.constFind(query.value(0).toLongLong()); game != at.cend())
-                        games[*game].words.push_back({query.value(1).toString(), query.value(2).toInt()});
-                }
-            }
-            if (done && !games.empty()) {
-                done = select(QStringLiteral("SELECT game_id, cells FROM layouts%1 ORDER BY game_id, position").arg(of));
-                while (done && query.next()) {
-                    if (const auto game = at.constFind(query.value(0).toLongLong()); game != at.cend())
-                        games[*game].layouts.push_back(query.value(1).toString());
-                }
-            }
-            query.finish();
-            query.exec(QStringLiteral("COMMIT"));
+            return query.exec();
+        };
+        if (!select(QStringLiteral("SELECT game_id, word, points FROM words%1 ORDER BY game_id, position")))
+            return false;
+        while (query.next()) {
+            if (const auto game = at.constFind(query.value(0).toLongLong()); game != at.cend())
+                games[*game].words.push_back({query.value(1).toString(), query.value(2).toInt()});
         }
-        if (!error.isValid()) {
-            lastProblem_.clear();
-            return games;
+        if (!select(QStringLiteral("SELECT game_id, cells FROM layouts%1 ORDER BY game_id, position")))
+            return false;
+        while (query.next()) {
+            if (const auto game = at.constFind(query.value(0).toLongLong()); game != at.cend())
+                games[*game].layouts.push_back(query.value(1).toString());
         }
+        return true;
+    });
+    if (!read)
         games.clear();
-        const Trouble trouble = Classify(error);
-        if (trouble == Trouble::Damaged && !readOnly_ && attempt == 0 && SetAside())
-            continue;
-        Fail(trouble, {});
-        return {};
-    }
-    return {};
+    return games;
 }
 
 bool HistoryStore::Read(const std::function<bool(QSqlQuery&)>& body)
 {
+    // The games that wait go in first, so they are among those read.
     if (!readOnly_ && Waiting() > 0)
         KeepWaiting();
     consequence_ = WaitingSentence();
