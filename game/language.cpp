@@ -11,14 +11,22 @@ namespace {
 constexpr std::string_view kAtoZ = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 // Ids and letters here must match tools/make-language-lists, which makes the lists.
-constexpr std::array<Language, 8> kLanguages{{
+constexpr std::array<Language, 16> kLanguages{{
     {"en", "English", kAtoZ, false},
+    {"ca", "Catal\xC3\xA0 (Catalan)", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC7", true},
     {"da", "Dansk (Danish)", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC6\xD8\xC5", true},
     {"de", "Deutsch (German)", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC4\xD6\xDC", true},
     {"es", "Espa\xC3\xB1ol (Spanish)", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xD1", true},
+    {"fo", "F\xC3\xB8royskt (Faroese)", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC1\xD0\xCD\xD3\xDA\xDD\xC6\xD8", true},
     {"fr", "Fran\xC3\xA7" "ais (French)", kAtoZ, true},
+    {"gv", "Gaelg (Manx)", kAtoZ, true},
+    {"gd", "G\xC3\xA0idhlig (Scottish Gaelic)", kAtoZ, true},
+    {"gl", "Galego (Galician)", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xD1", true},
     {"it", "Italiano (Italian)", kAtoZ, true},
     {"nl", "Nederlands (Dutch)", kAtoZ, true},
+    {"nb", "Norsk bokm\xC3\xA5l (Norwegian Bokm\xC3\xA5l)", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC6\xD8\xC5", true},
+    {"nn", "Norsk nynorsk (Norwegian Nynorsk)", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC6\xD8\xC5", true},
+    {"pt", "Portugu\xC3\xAAs (Portuguese)", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC7", true},
     {"sv", "Svenska (Swedish)", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC5\xC4\xD6", true},
 }};
 
@@ -89,6 +97,9 @@ std::string SpellTiles(const Language& language, std::u32string_view text)
             continue;
         }
         if (language.foldsAccents) {
+            // Catalan's geminated l: l·l is played as LL.
+            if (c == 0xB7 && !tiles.empty() && tiles.back() == 'L')
+                continue;
             const std::string_view plain = PlainLetters(c);
             if (!plain.empty()) {
                 for (const char p : plain)

@@ -32,10 +32,11 @@ bool HasLetter(const Language& language, char letter);
 
 /// The tiles @p text spells in @p language, as ISO-8859-1 capitals: a letter
 /// of the tiles in either case stays itself; when the language folds accents,
-/// another Latin letter with an accent becomes its plain letter and a sharp s,
-/// oe or ae two letters. Anything else that is not a letter stays as it is
-/// when it is a single byte below 0x80, and becomes '?' otherwise, so such a
-/// word still fails (and still has as many letters).
+/// another Latin letter with an accent becomes its plain letter, a sharp s,
+/// oe or ae two letters, and the middle dot of l·l is dropped. Anything else
+/// that is not a letter stays as it is when it is a single byte below 0x80,
+/// and becomes '?' otherwise, so such a word still fails (and still has as
+/// many letters).
 /// @param text Unicode code points (the window hands in UCS-4)
 std::string SpellTiles(const Language& language, std::u32string_view text);
 

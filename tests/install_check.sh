@@ -12,7 +12,7 @@ id=invalid.pellory.Tarnwick
 for file in usr/games/tarnwick usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
             usr/share/icons/hicolor/48x48/apps/$id.png usr/share/icons/hicolor/256x256/apps/$id.png \
             usr/share/man/man6/tarnwick.6.gz usr/share/doc/tarnwick/copyright usr/share/doc/tarnwick/changelog.gz \
-            usr/share/doc/tarnwick/languages/{da,de,es,fr,it,nl,sv}.copyright; do
+            usr/share/doc/tarnwick/languages/{ca,da,de,es,fo,fr,gd,gl,gv,it,nb,nl,nn,pt,sv}.copyright; do
     [ -f "$root/$file" ] || { echo "missing: $file"; exit 1; }
 done
 [ ! -e "$root/usr/bin/tarnwick" ] || { echo "the game is in /usr/bin, not /usr/games"; exit 1; }

@@ -90,7 +90,9 @@ private slots:
         QFETCH(QString, id);
         const Language& language = Lang(id);
         const Dictionary& list = ListOf(id);
-        QVERIFY2(list.Count() > 50000, "the list is missing or cut short");
+        // Debian's Scottish Gaelic and Manx lists are small ones.
+        const std::size_t least = id == u"gd" || id == u"gv" ? 10000 : 50000;
+        QVERIFY2(list.Count() > least, "the list is missing or cut short");
         for (std::size_t i = 0; i < list.Count(); ++i) {
             const std::string_view entry = list.Entry(i);
             for (char c : entry) {
@@ -149,6 +151,51 @@ private slots:
         row("it proper noun", "it", QStringLiteral("Roma"), "ROMA", false);
         row("it abbreviation", "it", QStringLiteral("BIOS"), "BIOS", false);
         row("it spanish word", "it", QStringLiteral("ni\u00f1o"), "NINO", false);
+        row("nb own letters", "nb", QStringLiteral("bl\u00e5b\u00e6r"), "BL\xC5" "B\xC6R", true);
+        row("nb o slash", "nb", QStringLiteral("Sm\u00f8rbr\u00f8d"), "SM\xD8RBR\xD8" "D", true);
+        row("nb accent folded", "nb", QStringLiteral("kaf\u00e9"), "KAFE", true);
+        row("nb proper noun", "nb", QStringLiteral("Oslo"), "OSLO", false);
+        row("nb abbreviation", "nb", QStringLiteral("NRK"), "NRK", false);
+        row("nb nynorsk word", "nb", QStringLiteral("ikkje"), "IKKJE", false);
+        row("nn own letters", "nn", QStringLiteral("kj\u00e6rleik"), "KJ\xC6RLEIK", true);
+        row("nn nynorsk word", "nn", QStringLiteral("ikkje"), "IKKJE", true);
+        row("nn bokmal word", "nn", QStringLiteral("ikke"), "IKKE", false);
+        row("nn proper noun", "nn", QStringLiteral("Bergen"), "BERGEN", false);
+        row("nn abbreviation", "nn", QStringLiteral("ADB"), "ADB", false);
+        row("pt cedilla kept", "pt", QStringLiteral("cora\u00e7\u00e3o"), "CORA\xC7" "AO", true);
+        row("pt tilde folded", "pt", QStringLiteral("ma\u00e7\u00e3"), "MA\xC7" "A", true);
+        row("pt circumflex folded", "pt", QStringLiteral("voc\u00ea"), "VOCE", true);
+        row("pt cedilla is not c", "pt", QStringLiteral("coracao"), "CORACAO", false);
+        row("pt proper noun", "pt", QStringLiteral("Lisboa"), "LISBOA", false);
+        row("pt abbreviation", "pt", QStringLiteral("ABC"), "ABC", false);
+        row("pt spanish word", "pt", QStringLiteral("coraz\u00f3n"), "CORAZON", false);
+        row("ca geminated l", "ca", QStringLiteral("col\u00b7lecci\u00f3"), "COLLECCIO", true);
+        row("ca cedilla kept", "ca", QStringLiteral("pla\u00e7a"), "PLA\xC7" "A", true);
+        row("ca grave folded", "ca", QStringLiteral("aix\u00f2"), "AIXO", true);
+        row("ca proper noun", "ca", QStringLiteral("Barcelona"), "BARCELONA", false);
+        row("ca abbreviation", "ca", QStringLiteral("CCOO"), "CCOO", false);
+        row("ca spanish word", "ca", QStringLiteral("coraz\u00f3n"), "CORAZON", false);
+        row("gl enye", "gl", QStringLiteral("ma\u00f1\u00e1"), "MA\xD1" "A", true);
+        row("gl accent folded", "gl", QStringLiteral("caf\u00e9"), "CAFE", true);
+        row("gl proper noun", "gl", QStringLiteral("Vigo"), "VIGO", false);
+        row("gl abbreviation", "gl", QStringLiteral("BNG"), "BNG", false);
+        row("gl portuguese word", "gl", QStringLiteral("cora\u00e7\u00e3o"), "CORACAO", false);
+        row("fo own letters", "fo", QStringLiteral("f\u00f8royskt"), "F\xD8ROYSKT", true);
+        row("fo eth", "fo", QStringLiteral("ma\u00f0ur"), "MA\xD0UR", true);
+        row("fo acute is a letter", "fo", QStringLiteral("h\u00fas"), "H\xDAS", true);
+        row("fo u is not u acute", "fo", QStringLiteral("hus"), "HUS", false);
+        row("fo y acute", "fo", QStringLiteral("B\u00ddUR"), "B\xDDUR", true);
+        row("fo accent folded", "fo", QStringLiteral("kaf\u00e9"), "KAFE", true);
+        row("fo proper noun", "fo", QStringLiteral("T\u00f3rshavn"), "T\xD3RSHAVN", false);
+        row("fo abbreviation", "fo", QStringLiteral("DDR"), "DDR", false);
+        row("gd grave folded", "gd", QStringLiteral("f\u00e0ilte"), "FAILTE", true);
+        row("gd o grave folded", "gd", QStringLiteral("\u00f2ran"), "ORAN", true);
+        row("gd proper noun", "gd", QStringLiteral("Alba"), "ALBA", false);
+        row("gd english word", "gd", QStringLiteral("house"), "HOUSE", false);
+        row("gv cedilla folded", "gv", QStringLiteral("\u00e7hengey"), "CHENGEY", true);
+        row("gv word", "gv", QStringLiteral("moghrey"), "MOGHREY", true);
+        row("gv proper noun", "gv", QStringLiteral("Mannin"), "MANNIN", false);
+        row("gv gaelic word", "gv", QStringLiteral("taigh"), "TAIGH", false);
     }
 
     // As the player types them: folded into the language's tiles, then checked as a submission.
@@ -181,6 +228,21 @@ private slots:
         QTest::newRow("sv keeps its own, folds others") << "sv" << QStringLiteral("\u00e5\u00e4\u00f6\u00fc\u00e9")
                                                         << QByteArray("\xC5\xC4\xD6UE");
         QTest::newRow("es keeps enye only") << "es" << QStringLiteral("\u00f1\u00d1\u00e1\u00fc") << QByteArray("\xD1\xD1" "AU");
+        QTest::newRow("nb keeps its own, folds others") << "nb" << QStringLiteral("\u00e6\u00f8\u00e5\u00e9\u00e4\u00f6\u00fc\u00ea\u00f4")
+                                                        << QByteArray("\xC6\xD8\xC5" "EAOUEO");
+        QTest::newRow("pt keeps cedilla, folds accents") << "pt" << QStringLiteral("\u00e7\u00c7\u00e3\u00f5\u00e2\u00ea\u00f4\u00e1\u00e9\u00ed\u00f3\u00fa\u00e0\u00fc")
+                                                         << QByteArray("\xC7\xC7" "AOAEOAEIOUAU");
+        QTest::newRow("ca keeps cedilla, folds accents") << "ca" << QStringLiteral("\u00e7\u00e0\u00e9\u00e8\u00ed\u00ef\u00f2\u00f3\u00fa\u00fc")
+                                                         << QByteArray("\xC7" "AEEIIOOUU");
+        QTest::newRow("ca l middle dot l as LL") << "ca" << QStringLiteral("l\u00b7lL\u00b7L\u0140l") << QByteArray("LLLLLL");
+        QTest::newRow("ca middle dot elsewhere a stranger") << "ca" << QStringLiteral("a\u00b7b") << QByteArray("A?B");
+        QTest::newRow("gl keeps enye only") << "gl" << QStringLiteral("\u00f1\u00e1\u00fc\u00e7") << QByteArray("\xD1" "AUC");
+        QTest::newRow("fo keeps its own, folds others") << "fo"
+            << QStringLiteral("\u00e1\u00f0\u00ed\u00f3\u00fa\u00fd\u00e6\u00f8\u00c1\u00d0\u00cd\u00d3\u00da\u00dd\u00c6\u00d8\u00e9\u00e5\u00f6")
+            << QByteArray("\xC1\xD0\xCD\xD3\xDA\xDD\xC6\xD8\xC1\xD0\xCD\xD3\xDA\xDD\xC6\xD8" "EAO");
+        QTest::newRow("gd folds graves and acutes") << "gd" << QStringLiteral("\u00e0\u00e8\u00ec\u00f2\u00f9\u00e9\u00f3") << QByteArray("AEIOUEO");
+        QTest::newRow("gv folds cedilla") << "gv" << QStringLiteral("\u00e7\u00c7") << QByteArray("CC");
+        QTest::newRow("en keeps a middle dot a stranger") << "en" << QStringLiteral("l\u00b7l") << QByteArray("L?L");
         QTest::newRow("it other script stays a stranger") << "it" << QStringLiteral("\u0436a") << QByteArray("?A");
         QTest::newRow("en folds nothing") << "en" << QStringLiteral("\u00e4b") << QByteArray("?B");
     }

@@ -167,6 +167,53 @@ private slots:
         QVERIFY(games[0].bestScore >= games[0].score);
     }
 
+    void playsTheLargerLists_data()
+    {
+        QTest::addColumn<QString>("id");
+        for (const char* id : {"ca", "fo", "gl", "nb", "nn", "pt"})
+            QTest::newRow(id) << QString::fromLatin1(id);
+    }
+
+    // A game in each: its letters only, a word of its list found on the grid typed and accepted.
+    void playsTheLargerLists()
+    {
+        QFETCH(QString, id);
+        WindowFixture f;
+        LanguageAction(f, qPrintable(id))->trigger();
+        f.click("btnGenerate");
+        const Language& language = *FindLanguage(id.toStdString());
+        const std::string cells = Cells(f);
+        QVERIFY(std::all_of(cells.begin(), cells.end(), [&](char c) { return HasLetter(language, c); }));
+        const QString word = WordToType(f, qPrintable(id));
+        QVERIFY(!word.isEmpty());
+        auto* box = f.child<QLineEdit>("txtWord");
+        for (const QChar letter : word)
+            TypeLetter(box, letter);
+        Submit(box);
+        auto* list = f.child<QListWidget>("ListBox1");
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), word);
+    }
+
+    // The menu names every language in its own tongue, English first.
+    void menuListsEveryLanguage()
+    {
+        WindowFixture f;
+        QStringList names;
+        for (const QAction* action : f.window->findChild<QMenu*>(QStringLiteral("mnuLanguage"))->actions())
+            names << action->text();
+        const QStringList expected{
+            QStringLiteral("English"), QStringLiteral("Catal\u00e0 (Catalan)"), QStringLiteral("Dansk (Danish)"),
+            QStringLiteral("Deutsch (German)"), QStringLiteral("Espa\u00f1ol (Spanish)"),
+            QStringLiteral("F\u00f8royskt (Faroese)"), QStringLiteral("Fran\u00e7ais (French)"),
+            QStringLiteral("Gaelg (Manx)"), QStringLiteral("G\u00e0idhlig (Scottish Gaelic)"),
+            QStringLiteral("Galego (Galician)"), QStringLiteral("Italiano (Italian)"),
+            QStringLiteral("Nederlands (Dutch)"), QStringLiteral("Norsk bokm\u00e5l (Norwegian Bokm\u00e5l)"),
+            QStringLiteral("Norsk nynorsk (Norwegian Nynorsk)"), QStringLiteral("Portugu\u00eas (Portuguese)"),
+            QStringLiteral("Svenska (Swedish)")};
+        QCOMPARE(names, expected);
+    }
+
     // Guards a high-score dialog that showed the English table during a game of another language.
     void scoresShowTheLanguagesTable()
     {
