@@ -845,12 +845,30 @@ bool HistoryStore::Read(const std::function<bool(QSqlQuery&)>& body)
     return false;
 }
 
+// A history of that one language needs no narrowing: the figures then come from the indexes
+// alone rather than from a walk through every game and word.
+bool HistoryStore::Narrowing(QSqlQuery& query, QString& only) const
+{
+    only = only_;
+    if (only.isEmpty())
+        return true;
+    query.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM games WHERE language <> ?)"));
+    query.addBindValue(only);
+    if (!query.exec() || !query.next())
+        return false;
+    if (!query.value(0).toBool())
+        only.clear();
+    return true;
+}
+
 Summary HistoryStore::Sum(int recent)
 {
     Summary sum;
-    const QString only = only_;
-    Read([&sum, recent, &only](QSqlQuery& query) {
+    Read([&sum, recent, this](QSqlQuery& query) {
         sum = {};
+        QString only;
+        if (!Narrowing(query, only))
+            return false;
         // "shown" is every game, or one language's; "%W" and "%V" narrow the words to theirs.
         const auto one = [&query, &only](QString statement, const QVariantList& values = {}) {
             if (only.isEmpty()) {
@@ -935,10 +953,13 @@ int HistoryStore::GameCount()
     int count = 0;
     Read([&count, this](QSqlQuery& query) {
         count = 0;
-        query.prepare(only_.isEmpty() ? QStringLiteral("SELECT count(*) FROM games")
-                                      : QStringLiteral("SELECT count(*) FROM games WHERE language = ?"));
-        if (!only_.isEmpty())
-            query.addBindValue(only_);
+        QString only;
+        if (!Narrowing(query, only))
+            return false;
+        query.prepare(only.isEmpty() ? QStringLiteral("SELECT count(*) FROM games")
+                                     : QStringLiteral("SELECT count(*) FROM games WHERE language = ?"));
+        if (!only.isEmpty())
+            query.addBindValue(only);
         if (!query.exec() || !query.next())
             return false;
         count = query.value(0).toInt();
@@ -952,12 +973,15 @@ std::vector<GameRow> HistoryStore::GameRows(int first, int count)
     std::vector<GameRow> rows;
     Read([&rows, first, count, this](QSqlQuery& query) {
         rows.clear();
+        QString only;
+        if (!Narrowing(query, only))
+            return false;
         query.prepare(QStringLiteral("SELECT id, ended, score, (SELECT count(*) FROM words WHERE game_id = games.id), "
                                      "longest_word, timed, daily, day FROM games%1 ORDER BY ended DESC, id DESC "
                                      "LIMIT ? OFFSET ?")
-                          .arg(only_.isEmpty() ? QString() : QStringLiteral(" WHERE language = ?")));
-        if (!only_.isEmpty())
-            query.addBindValue(only_);
+                          .arg(only.isEmpty() ? QString() : QStringLiteral(" WHERE language = ?")));
+        if (!only.isEmpty())
+            query.addBindValue(only);
         query.addBindValue(std::max(count, 0));
         query.addBindValue(std::max(first, 0));
         if (!query.exec())

@@ -125,6 +125,8 @@ private:
     /// Runs @p body in one read transaction, as Load reads: the games that wait go in first, and a
     /// damaged file is set aside and read again (@p body then runs again and must start over).
     bool Read(const std::function<bool(QSqlQuery&)>& body);
+    /// The language the figures must be narrowed to, into @p only: none when every game is of it.
+    bool Narrowing(QSqlQuery& query, QString& only) const;
 
     QString path_;
     bool readOnly_;

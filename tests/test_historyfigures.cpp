@@ -255,6 +255,45 @@ private slots:
         CompareGames(*result, games[3]);
     }
 
+    // The figures and the list of one language's games, in a history of one language or of several.
+    void figuresOfOneLanguage_data()
+    {
+        QTest::addColumn<bool>("mixed");
+        QTest::addColumn<QString>("only");
+        QTest::newRow("German of a mixed history") << true << QStringLiteral("de");
+        QTest::newRow("English of a mixed history") << true << QStringLiteral("en");
+        QTest::newRow("every language of a mixed history") << true << QString();
+        QTest::newRow("English of an English history") << false << QStringLiteral("en");
+        QTest::newRow("a language with no game") << false << QStringLiteral("sv");
+    }
+    void figuresOfOneLanguage()
+    {
+        QFETCH(bool, mixed);
+        QFETCH(QString, only);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarnwick.history"));
+        std::vector<GameRecord> games = ManyGames(300);
+        Put(path, games);
+        if (mixed) {
+            RawQuery(path, QStringLiteral("UPDATE games SET language = 'de' WHERE id % 3 = 1"));
+            for (GameRecord& game : games)
+                game.language = game.id % 3 == 1 ? QStringLiteral("de") : QStringLiteral("en");
+        }
+        std::vector<GameRecord> shown = games;
+        if (!only.isEmpty())
+            std::erase_if(shown, [&only](const GameRecord& game) { return game.language != only; });
+
+        HistoryStore store(path);
+        store.ShowOnly(only);
+        CompareFigures(store, shown, kFirstDay.date().addDays(100));
+        QCOMPARE(store.GameCount(), int(shown.size()));
+        const std::vector<history::GameRow> rows = store.GameRows(0, 1000);
+        const std::vector<history::GameRow> expected = history::RowsOf(shown);
+        QCOMPARE(rows.size(), expected.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            QCOMPARE(rows[i].id, expected[i].id);
+    }
+
     // A history of the first version gains its indexes and keeps every game; a reader, which cannot
     // bring it up to date, leaves it as it is.
     void historyOfTheFirstVersion()
