@@ -519,7 +519,7 @@ void TfrmTarnwick::ApplyLanguage(const tarnwick::Language& language)
             FormCreate();
             return;
         }
-        const QString path = QStringLiteral(":/WORDLIST-") + id;
+        const QString path = WordListOf(language);
         const QResource resource(path);
         if (!resource.isValid())
             throw std::runtime_error("The word list " + path.toStdString() + " could not be read.");
@@ -1148,6 +1148,13 @@ void TfrmTarnwick::ShowGridWords()
     ui->sgLetterGrid->setPath({});
 }
 
+QString TfrmTarnwick::WordListOf(const tarnwick::Language& language) const
+{
+    if (&language == &tarnwick::English())
+        return services_.wordList;
+    return QStringLiteral(":/WORDLIST-") + QString::fromLatin1(language.id.data(), qsizetype(language.id.size()));
+}
+
 QString TfrmTarnwick::LanguageId() const
 {
     return QString::fromLatin1(language_->id.data(), qsizetype(language_->id.size()));
@@ -1209,8 +1216,7 @@ void TfrmTarnwick::ShowPastGame(const history::GameRecord& game)
     tarnwick::Dictionary otherList;
     std::unique_ptr<tarnwick::Solver> otherSolver;
     if (played && played != language_) {
-        const QResource resource(played == &tarnwick::English() ? services_.wordList
-                                                                : QStringLiteral(":/WORDLIST-") + game.language);
+        const QResource resource(WordListOf(*played));
         const QByteArray bytes = resource.uncompressedData();
         otherList.Load({bytes.constData(), static_cast<std::size_t>(bytes.size())});
         otherSolver = std::make_unique<tarnwick::Solver>(otherList);

@@ -104,6 +104,8 @@ private:
     void ShowStatisticsOf(bool allLanguages);
     /// The id of the language played now, as the history and the score files know it.
     [[nodiscard]] QString LanguageId() const;
+    /// Where the word list of @p language is kept.
+    [[nodiscard]] QString WordListOf(const tarnwick::Language& language) const;
 
     void SubmitWord();
     void EndGame(tarnwick::GameEnd how);
