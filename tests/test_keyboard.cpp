@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -407,13 +408,17 @@ private slots:
         f.click("btnGenerate");
         auto* box = f.child<QLineEdit>("txtWord");
         box->setFocus();
-        // A letter the grid holds that is no button's Alt key: the word would take it unmodified.
+        // A letter the grid holds that is no command's key with any modifier (Ctrl+D would ask to end
+        // the game and wait for an answer): the word would take it unmodified.
+        const QStringList commands = WindowShortcuts(f);
         QChar letter;
         for (int i = 0; i < 121 && letter.isNull(); ++i) {
             const QChar c = f.letter({i / 11, i % 11}).at(0);
-            if (!QStringLiteral("GHSEA").contains(c))
+            if (!std::any_of(commands.begin(), commands.end(),
+                             [c](const QString& key) { return key.endsWith(u'+' + QString(c)); }))
                 letter = c;
         }
+        QVERIFY(!letter.isNull());
         QTest::keyClick(box, letter.toLower().toLatin1(), Qt::KeyboardModifiers(modifiers));
         QTest::keyClick(f.grid(), letter.toLower().toLatin1(), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(box->text(), QString());
