@@ -976,6 +976,11 @@ private slots:
         const QByteArray folder = QFile::encodeName(dir.path()) + "/bad\xff\xfe name";
         QCOMPARE(::mkdir(folder.constData(), 0700), 0);
         const QByteArray copy = folder + "/tarnwick_peer";
+        // QTemporaryDir cannot name these bytes to remove them, so they would stay in /tmp.
+        const auto removeByBytes = qScopeGuard([&] {
+            ::unlink(copy.constData());
+            ::rmdir(folder.constData());
+        });
         const QByteArray program = ReadFile(QStringLiteral(TARNWICK_PEER));
         FILE* out = std::fopen(copy.constData(), "wb");
         QVERIFY(out);
