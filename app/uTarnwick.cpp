@@ -581,12 +581,17 @@ void TfrmTarnwick::btnGenerateClick()
 void TfrmTarnwick::actTodaysGridClick()
 {
     if (Game.Running()) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Tarnwick"), QStringLiteral("End the current game?"),
-                        QMessageBox::Yes | QMessageBox::No, this);
-        box.setObjectName(QStringLiteral("msgEndGame"));
-        box.setDefaultButton(QMessageBox::No);
-        box.setEscapeButton(QMessageBox::No);
-        if (box.exec() != QMessageBox::Yes)
+        // Held like any other window: the question costs no seconds and shows no letters.
+        const int answer = ShowDialogPaused([this] {
+            auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Tarnwick"),
+                                                     QStringLiteral("End the current game?"),
+                                                     QMessageBox::Yes | QMessageBox::No, this);
+            box->setObjectName(QStringLiteral("msgEndGame"));
+            box->setDefaultButton(QMessageBox::No);
+            box->setEscapeButton(QMessageBox::No);
+            return box;
+        });
+        if (answer != QMessageBox::Yes)
             return;
     }
     LeaveGame();
@@ -1020,7 +1025,7 @@ QString TfrmTarnwick::AskName(const QString& initial, const QString& told)
     return prompt.exec() == QDialog::Accepted ? prompt.textValue() : initial;
 }
 
-void TfrmTarnwick::ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create)
+int TfrmTarnwick::ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create)
 {
     const bool wasRunning = tmrCountDown->isActive();
     HoldClock();
@@ -1031,10 +1036,11 @@ void TfrmTarnwick::ShowDialogPaused(const std::function<std::unique_ptr<QDialog>
         Game.Release();
         ShowPause();
     });
-    create()->exec();
+    const int result = create()->exec();
     GiveBackMemory();
     if (wasRunning)
         RunClock();
+    return result;
 }
 
 // The clock stops where it stands within its second, and RunClock goes on from there:

@@ -118,7 +118,7 @@ private:
     const tarnwick::Solver& GridSolver();
     QString AskName(const QString& initial, const QString& told);
     static void GiveBackMemory();
-    void ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create);
+    int ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create);
     void HoldClock();
     void RunClock();
     void RestoreClockInterval();

@@ -83,6 +83,7 @@ private slots:
         QTest::newRow("Scores") << QStringLiteral("Button3");
         QTest::newRow("Statistics") << QStringLiteral("actStatistics");
         QTest::newRow("Keys") << QStringLiteral("actKeys");
+        QTest::newRow("End the game? No") << QStringLiteral("actTodaysGrid");
     }
     void pausedAndResumed()
     {
