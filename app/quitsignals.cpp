@@ -3,7 +3,39 @@
 #include "highscorestore.h"
 #include "uTarnwick.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
+#include <QThread>
+
+namespace {
+
+// Qt has no event for a display that goes away: the platform plugin warns, then calls exit(1) at once,
+// with no close and no destructor. The warning is the last moment the window and its files are there.
+QPointer<TfrmTarnwick> windowToKeep;
+QtMessageHandler previousHandler = nullptr;
+
+void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    previousHandler(type, context, message);
+    static bool kept = false;
+    const bool displayLost = message.startsWith(QLatin1String("The X11 connection broke"))
+                             || message.startsWith(QLatin1String("The Wayland connection broke"));
+    if (type != QtWarningMsg || !displayLost || kept || !windowToKeep
+        || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    kept = true;
+    windowToKeep->KeepOnLostDisplay();
+}
+
+void KeepOnLostDisplay(TfrmTarnwick& window)
+{
+    windowToKeep = &window;
+    if (!previousHandler)
+        previousHandler = qInstallMessageHandler(onMessage);
+}
+
+}  // namespace
 
 #ifdef Q_OS_UNIX
 #include <atomic>
@@ -78,6 +110,7 @@ void onDeadline(int)
 
 void CloseOnQuitSignals(TfrmTarnwick& window)
 {
+    KeepOnLostDisplay(window);
     if (signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &window);
@@ -105,7 +138,8 @@ void CloseOnQuitSignals(TfrmTarnwick& window)
         ::sigaction(signal, &action, nullptr);
 }
 #else
-void CloseOnQuitSignals(TfrmTarnwick&)
+void CloseOnQuitSignals(TfrmTarnwick& window)
 {
+    KeepOnLostDisplay(window);
 }
 #endif

@@ -21,4 +21,8 @@ inline constexpr int kRepeatMs = 1000;
 /// loop, so nothing unsafe runs inside the signal handler. A close that does
 /// not begin or end within its deadline, or a second signal to quit, ends the
 /// program at once as the signal would without a handler.
+///
+/// A display that goes away ends the program too (Qt ends it at once): what
+/// the close would keep is kept first, the name prompt answered with the name
+/// it shows.
 void CloseOnQuitSignals(TfrmTarnwick& window);

@@ -360,6 +360,18 @@ void TfrmTarnwick::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void TfrmTarnwick::KeepOnLostDisplay()
+{
+    closingOnRequest_ = true;
+    if (const auto keep = std::exchange(keepNamed_, nullptr)) {
+        const auto* prompt = findChild<QInputDialog*>(QStringLiteral("NamePrompt"));
+        keep(prompt ? prompt->textValue() : ui->txtName->text());
+    }
+    // Only files from here: the close's own saving, which asks nothing once closing on request.
+    QCloseEvent event;
+    closeEvent(&event);
+}
+
 void TfrmTarnwick::CloseOnRequest()
 {
     closingOnRequest_ = true;
@@ -939,10 +951,16 @@ void TfrmTarnwick::EndGame(tarnwick::GameEnd how)
     ShowDayInTitle();
     const QDateTime ended = QDateTime::currentDateTimeUtc();
     const auto dialog = std::make_unique<TfrmHighscore>(Highscores(), this);
+    const auto keep = [&](const QString& name) {
+        ui->txtName->setText(name);
+        dialog->AddEntry(QString::number(Game.Score()), name, QString::fromLatin1(Game.LongestWord()));
+        KeepInHistory(name, ended);
+    };
+    keepNamed_ = keep;
     const QString name = AskName(ui->txtName->text(), QString::fromStdString(told));
-    ui->txtName->setText(name);
-    dialog->AddEntry(QString::number(Game.Score()), name, QString::fromLatin1(Game.LongestWord()));
-    KeepInHistory(name, ended);
+    if (!std::exchange(keepNamed_, nullptr))
+        return;  // kept already: the display went away at the prompt
+    keep(name);
     if (closingOnRequest_) {
         dialog->accept();
     } else {

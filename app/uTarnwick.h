@@ -60,6 +60,11 @@ public:
     /// closes and saves the settings.
     void CloseOnRequest();
 
+    /// Keeps on disk what a close would, at once and asking nothing, for a
+    /// display that went away: Qt ends the program as soon as this returns.
+    /// A finished game at the name prompt is kept with the name it shows.
+    void KeepOnLostDisplay();
+
     /// The language played now.
     [[nodiscard]] const tarnwick::Language& language() const { return *language_; }
 
@@ -166,6 +171,7 @@ private:
     int tickDueMs_ = -1;  // what was left of the clock's second when it was held; -1: none held
     int secondInterval_ = 0;  // the clock's own interval while it runs out a held second; 0: none
     bool closingOnRequest_ = false;  // no dialog waits for the player any more
+    std::function<void(const QString&)> keepNamed_;  // while the prompt is open: keeps the game with a name
     std::unique_ptr<tarnwick::Solver> solver_;  // built the first time the grid's words are shown
     std::unique_ptr<history::HistoryRecorder> history_;
     bool historySaidWaiting_ = false;  // the status line says games wait for the history

@@ -1,8 +1,10 @@
-// A table on the screen is a table on disk. When the display goes away with the
-// high-score table open, Qt ends the game at once, with no close and no
-// destructor: the game's row is saved as it is added, so nothing shown is lost.
+// A table on the screen is a table on disk. When the display goes away, Qt ends
+// the game at once, with no close and no destructor: the game's row is saved as
+// it is added, so nothing shown is lost, and at the name prompt the game keeps
+// what a close would before Qt ends it.
 // The dialog's cases run offscreen; the last one runs the game itself under an
 // X server of its own and kills that server.
+#include "formstorage.h"
 #include "testsupport.h"
 #include "uHighscore.h"
 
@@ -18,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -457,18 +460,22 @@ private slots:
                  clear ? QList<HighscoreRow>() : sorted(trouble.before + QList<HighscoreRow>{{"0", "Quitter", ""}}));
     }
 
-    // Fault guarded: with the table open after a game, a display that went away
-    // ended the game (status 1, "The X11 connection broke") and the row it showed was lost.
+    // Faults guarded: a display that went away ended the game (status 1, "The X11 connection broke")
+    // and lost the row the table showed; at the name prompt, the finished game and the name typed were lost.
     void theGameLosesItsDisplay_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::newRow("server killed") << int(SIGKILL);
-        QTest::newRow("server ended") << int(SIGTERM);
+        QTest::addColumn<bool>("atPrompt");  // the name typed but not yet entered
+        QTest::newRow("table open, server killed") << int(SIGKILL) << false;
+        QTest::newRow("table open, server ended") << int(SIGTERM) << false;
+        QTest::newRow("at the name prompt, server killed") << int(SIGKILL) << true;
+        QTest::newRow("at the name prompt, server ended") << int(SIGTERM) << true;
     }
 
     void theGameLosesItsDisplay()
     {
         QFETCH(int, signal);
+        QFETCH(bool, atPrompt);
         const QString xvfb = QStandardPaths::findExecutable("Xvfb");
         xdotool_ = QStandardPaths::findExecutable("xdotool");
         if (xvfb.isEmpty() || xdotool_.isEmpty())
@@ -534,8 +541,11 @@ private slots:
         xdotool({"windowfocus", "--sync", prompt});
         QTest::qWait(1000);  // the prompt takes keys once the keyboard has been still a moment
         xdotool({"type", "--delay", "20", name});
-        xdotool({"key", "Return"});
-        QVERIFY2(!waitForWindow(player, "^Highscore Table$").isEmpty(), qPrintable("the table never showed; " + said()));
+        if (!atPrompt) {
+            xdotool({"key", "Return"});
+            QVERIFY2(!waitForWindow(player, "^Highscore Table$").isEmpty(),
+                     qPrintable("the table never showed; " + said()));
+        }
         const QList<HighscoreRow> whileOpen = rowsIn(table);
 
         QVERIFY(server.end(signal));
@@ -544,7 +554,10 @@ private slots:
         QVERIFY2(player.exitStatus() == QProcess::NormalExit, qPrintable(last));
         const QList<HighscoreRow> expected = sorted(kOldRows + QList<HighscoreRow>{{"0", name, ""}});
         QCOMPARE(rowsIn(table), expected);
-        qInfo("table open: %lld rows on disk; display gone: %s; %lld rows on disk", qint64(whileOpen.size()),
+        // The settings are kept as a close keeps them, the name with them.
+        const QSettings settings(home + "/config/Pellory/Tarnwick.conf", QSettings::IniFormat);
+        QCOMPARE(settings.value(FormStorage::kName).toString(), name);
+        qInfo("before: %lld rows on disk; display gone: %s; %lld rows on disk", qint64(whileOpen.size()),
               qPrintable(last.section(u'\n', -1)), qint64(rowsIn(table).size()));
     }
 };
