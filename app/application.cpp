@@ -5,6 +5,8 @@
 #include "windowfit.h"
 
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
@@ -21,12 +23,14 @@ namespace {
 void SetApplicationIcon()
 {
     // Read as PNG outright: a name without a suffix sends QIcon to the MIME
-    // database and its regular expressions as well.
+    // database and its regular expressions as well, and a reader left to
+    // detect the format loads every image plugin (JPEG, GIF, ICO ...) to ask it.
     QIcon icon;
     for (const QString& name : {QStringLiteral(":/MAINICON"), QStringLiteral(":/MAINICON256")}) {
-        QPixmap pixmap;
-        if (pixmap.load(name, "PNG"))
-            icon.addPixmap(pixmap);
+        QImageReader reader(name, "PNG");
+        reader.setAutoDetectImageFormat(false);
+        if (const QImage image = reader.read(); !image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
     }
     QApplication::setWindowIcon(icon);
 }
