@@ -28,7 +28,9 @@ def main():
     hot = []
     for line in annotated.splitlines():
         m = re.match(r"^\s*[\d,]+\s+\S*?:(.*) \[(.*)\]$", line)
-        if m and m.group(2).endswith("/" + binary.split("/")[-1]):
+        # Valgrind names no object for code it cannot place in a file's mapping
+        # (the word lists' segment confuses it); the names are looked up in the binary anyway.
+        if m and (m.group(2).endswith("/" + binary.split("/")[-1]) or m.group(2) == "???"):
             hot.append(re.sub(r"'\d+$", "", m.group(1)))
     plain = subprocess.run(["nm", binary], capture_output=True, text=True, check=True).stdout.splitlines()
     readable = subprocess.run(["nm", "-C", binary], capture_output=True, text=True, check=True).stdout.splitlines()
@@ -40,7 +42,7 @@ def main():
     sections = []
     for name in hot:
         for mangled in sorted(by_name.get(name, ())):
-            if mangled not in ("main",) and ".text." + mangled not in sections:
+            if ".text." + mangled not in sections:
                 sections.append(".text." + mangled)
     print("/* The code the game's start runs (before its window shows and just after),")
     print("   together ahead of the rest: made by bench/startup_order.py from a profile")
@@ -49,7 +51,8 @@ def main():
     print("{")
     print("  .text.tarnwick_start :")
     print("  {")
-    print("    *(.text.main)")
+    # Static initialisers and main run at every start, whatever the profile says.
+    print("    *(.text.startup .text.startup.*)")
     for section in sections:
         print("    *(%s)" % section)
     print("  }")
