@@ -561,8 +561,11 @@ const tarnwick::Dictionary& TfrmTarnwick::Words()
         const QString path = std::exchange(unreadList_, QString());
         ReadWordList(path);
         // Counted on another list than the one embedded: the caption says what this one holds.
-        if (QResource(path).size() != qint64(unreadListBytes_))
+        if (QResource(path).size() != qint64(unreadListBytes_)) {
             setWindowTitle(QString::fromStdString(tarnwick::DictionaryCaption(Dictionary)));
+            caption_.clear();
+            ShowDayInTitle();
+        }
     }
     return Dictionary;
 }
