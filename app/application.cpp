@@ -5,11 +5,16 @@
 #include "windowfit.h"
 
 #include <QIcon>
+#include <QIconEngine>
+#include <QImage>
+#include <QImageReader>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 
 #include <exception>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -18,17 +23,78 @@
 
 namespace {
 
+QImage ReadIconImage(const QString& name)
+{
+    // Read as PNG outright: a reader left to detect the format loads every
+    // image plugin (JPEG, GIF, ICO ...) to ask it.
+    QImageReader reader(name, "PNG");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+// The window icon drawn from its PNG whenever a window asks for it: the window
+// system keeps its own copy, so the game does not hold the decoded 256-pixel
+// image (256 kB) for its whole life.
+class ResourceIconEngine final : public QIconEngine {
+public:
+    ResourceIconEngine(QStringList names, QList<QSize> sizes)
+        : names_(std::move(names))
+        , sizes_(std::move(sizes))
+    {
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        // The smallest image that covers the size (the sizes go up), else the largest; scaled down to fit, as QIcon does.
+        if (sizes_.isEmpty())
+            return {};
+        qsizetype best = 0;
+        while (best + 1 < sizes_.size()
+               && (sizes_[best].width() < size.width() || sizes_[best].height() < size.height()))
+            ++best;
+        QImage image = ReadIconImage(names_[best]);
+        if (!image.isNull() && (image.width() > size.width() || image.height() > size.height()))
+            image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return QPixmap::fromImage(std::move(image));
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        for (const QSize& available : sizes_) {
+            if (available == size)
+                return size;
+        }
+        return sizes_.isEmpty() ? QSize() : sizes_.last().scaled(size, Qt::KeepAspectRatio).boundedTo(sizes_.last());
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return sizes_; }
+    bool isNull() override { return sizes_.isEmpty(); }
+    QIconEngine* clone() const override { return new ResourceIconEngine(names_, sizes_); }
+    QString key() const override { return QStringLiteral("TarnwickResourceIcon"); }
+
+private:
+    const QStringList names_;
+    const QList<QSize> sizes_;
+};
+
 void SetApplicationIcon()
 {
-    // Read as PNG outright: a name without a suffix sends QIcon to the MIME
-    // database and its regular expressions as well.
-    QIcon icon;
+    QStringList names;
+    QList<QSize> sizes;
     for (const QString& name : {QStringLiteral(":/MAINICON"), QStringLiteral(":/MAINICON256")}) {
-        QPixmap pixmap;
-        if (pixmap.load(name, "PNG"))
-            icon.addPixmap(pixmap);
+        QImageReader reader(name, "PNG");
+        reader.setAutoDetectImageFormat(false);
+        if (const QSize size = reader.size(); size.isValid()) {
+            names.append(name);
+            sizes.append(size);
+        }
     }
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(QIcon(new ResourceIconEngine(names, sizes)));
 }
 
 class FirstPaint final : public QObject {

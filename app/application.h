@@ -11,9 +11,9 @@ class QWidget;
 void ConfigureApplication(bool withIcon = true);
 
 /// Sets the application's icon once @p window has painted for the first time:
-/// reading it loads every image-format plugin Qt has (JPEG's library too) and
-/// hands the X server a quarter of a megabyte, none of which the window needs
-/// to show.
+/// it decodes two PNG images and hands the X server a quarter of a megabyte,
+/// none of which the window needs to show. The icon keeps no decoded image:
+/// a window that asks for it gets it read afresh.
 void SetIconAfterFirstPaint(QWidget* window);
 
 /// Started with no HOME (from `env -i` or a service), Qt takes "/" for the

@@ -466,24 +466,14 @@ bool TfrmTarnwick::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmTarnwick::FormCreate()
 {
-    const QResource resource(services_.wordList);
-    if (!resource.isValid())
-        throw std::runtime_error("The word list " + services_.wordList.toStdString() + " could not be read.");
-    if (resource.compressionAlgorithm() == QResource::NoCompression) {
-        // Embedded data lives as long as the program: read it where it lies.
-        const std::string_view text(reinterpret_cast<const char*>(resource.data()),
-                                    static_cast<std::size_t>(resource.size()));
-        if (services_.wordList == u":/WORDLIST" && text.size() == TARNWICK_WORDLIST_BYTES) {
-            // The built-in list was counted when it was built; its pages wait for the first lookup.
-            unindexedWords_ = text;
-            setWindowTitle(QString::fromStdString(tarnwick::DictionaryCaption(TARNWICK_WORDLIST_ENTRIES)));
-            return;
-        }
-        Dictionary.LoadInPlace(text);
-    } else {
-        const QByteArray bytes = resource.uncompressedData();
-        Dictionary.Load({bytes.constData(), static_cast<std::size_t>(bytes.size())});
+    if (services_.wordList == u":/WORDLIST") {
+        // The built-in list was counted when it was built; even its size waits for the first lookup.
+        unreadList_ = services_.wordList;
+        unreadListBytes_ = TARNWICK_WORDLIST_BYTES;
+        setWindowTitle(QString::fromStdString(tarnwick::DictionaryCaption(TARNWICK_WORDLIST_ENTRIES)));
+        return;
     }
+    ReadWordList(services_.wordList);
     setWindowTitle(QString::fromStdString(tarnwick::DictionaryCaption(Dictionary)));
 }
 
@@ -514,7 +504,7 @@ void TfrmTarnwick::ApplyLanguage(const tarnwick::Language& language)
     for (QAction* action : grpLanguage->actions())
         action->setChecked(action->objectName() == QStringLiteral("actLanguage_") + id);
     solver_.reset();
-    unindexedWords_ = {};
+    unreadList_.clear();
     Dictionary.Clear();
     // The last grid was another language's: its words are not this list's to judge.
     Game = tarnwick::Game();
@@ -532,24 +522,15 @@ void TfrmTarnwick::ApplyLanguage(const tarnwick::Language& language)
             return;
         }
         const QString path = WordListOf(language);
-        const QResource resource(path);
-        if (!resource.isValid())
-            throw std::runtime_error("The word list " + path.toStdString() + " could not be read.");
-        if (resource.compressionAlgorithm() != QResource::NoCompression) {
-            const QByteArray bytes = resource.uncompressedData();
-            Dictionary.Load({bytes.constData(), static_cast<std::size_t>(bytes.size())});
-        } else {
-            const std::string_view text(reinterpret_cast<const char*>(resource.data()),
-                                        static_cast<std::size_t>(resource.size()));
-            for (const LanguageListSize& size : kLanguageListSizes) {
-                if (id == QLatin1String(size.id) && text.size() == size.bytes) {
-                    unindexedWords_ = text;
-                    setWindowTitle(QString::fromStdString(tarnwick::DictionaryCaption(size.entries)));
-                    return;
-                }
+        for (const LanguageListSize& size : kLanguageListSizes) {
+            if (id == QLatin1String(size.id)) {
+                unreadList_ = path;
+                unreadListBytes_ = size.bytes;
+                setWindowTitle(QString::fromStdString(tarnwick::DictionaryCaption(size.entries)));
+                return;
             }
-            Dictionary.LoadInPlace(text);
         }
+        ReadWordList(path);
         setWindowTitle(QString::fromStdString(tarnwick::DictionaryCaption(Dictionary)));
     } catch (const std::exception& e) {
         ShowFailure(this, QString::fromLocal8Bit(e.what()));
@@ -568,15 +549,35 @@ HighscoreStore& TfrmTarnwick::Highscores()
 
 void TfrmTarnwick::FormClose()
 {
-    unindexedWords_ = {};
+    unreadList_.clear();
     Dictionary.Clear();
+}
+
+// Embedded data lives as long as the program: an uncompressed list is read where it lies.
+void TfrmTarnwick::ReadWordList(const QString& path)
+{
+    const QResource resource(path);
+    if (!resource.isValid())
+        throw std::runtime_error("The word list " + path.toStdString() + " could not be read.");
+    if (resource.compressionAlgorithm() != QResource::NoCompression) {
+        const QByteArray bytes = resource.uncompressedData();
+        Dictionary.Load({bytes.constData(), static_cast<std::size_t>(bytes.size())});
+    } else {
+        Dictionary.LoadInPlace({reinterpret_cast<const char*>(resource.data()), static_cast<std::size_t>(resource.size())});
+    }
 }
 
 const tarnwick::Dictionary& TfrmTarnwick::Words()
 {
-    if (!unindexedWords_.empty()) {
-        Dictionary.LoadInPlace(unindexedWords_);
-        unindexedWords_ = {};
+    if (!unreadList_.isEmpty()) {
+        const QString path = std::exchange(unreadList_, QString());
+        ReadWordList(path);
+        // Counted on another list than the one embedded: the caption says what this one holds.
+        if (QResource(path).size() != qint64(unreadListBytes_)) {
+            setWindowTitle(QString::fromStdString(tarnwick::DictionaryCaption(Dictionary)));
+            caption_.clear();
+            ShowDayInTitle();
+        }
     }
     return Dictionary;
 }

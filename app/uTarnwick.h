@@ -143,6 +143,7 @@ private:
     void ShowPastGame(const history::GameRecord& game);
     void UpdateGridWordsAction();
     const tarnwick::Dictionary& Words();
+    void ReadWordList(const QString& path);
 
     std::unique_ptr<Ui::TfrmTarnwick> ui;
     QTimer* tmrCountDown;
@@ -178,7 +179,10 @@ private:
 
     // The game state.
     tarnwick::Dictionary Dictionary;
-    std::string_view unindexedWords_;  // the built-in list until its first lookup
+    // A list counted when it was built (the built-in one, a language's) until its
+    // first lookup: its resource is found, and any of its pages read, only then.
+    QString unreadList_;
+    std::size_t unreadListBytes_ = 0;
     tarnwick::Game Game;
     tarnwick::RandomEngine Random;
 };

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
+#include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -34,6 +36,39 @@ private slots:
         QTRY_VERIFY(!QApplication::windowIcon().isNull());
         QVERIFY(!window.windowIcon().isNull());
         QCOMPARE(QApplication::windowIcon().availableSizes().size(), 2);
+        // Fault guarded: a reader left to detect the format loaded every image plugin to ask it.
+        for (const QSize& size : QApplication::windowIcon().availableSizes())
+            QVERIFY(!QApplication::windowIcon().pixmap(size).isNull());
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (maps.open(QIODevice::ReadOnly))
+            QVERIFY2(!maps.readAll().contains("/imageformats/"), "an image plugin was loaded for the icon");
+    }
+
+    // The icon reads its images when asked (it keeps none): each size from the
+    // smallest image that covers it, scaled down, never up.
+    void iconAtEachSize_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("given");
+        QTest::addColumn<QString>("from");
+        QTest::newRow("16, from 48") << 16 << 16 << QStringLiteral(":/MAINICON");
+        QTest::newRow("48 itself") << 48 << 48 << QStringLiteral(":/MAINICON");
+        QTest::newRow("64, from 256") << 64 << 64 << QStringLiteral(":/MAINICON256");
+        QTest::newRow("256 itself") << 256 << 256 << QStringLiteral(":/MAINICON256");
+        QTest::newRow("512, the largest as it is") << 512 << 256 << QStringLiteral(":/MAINICON256");
+    }
+
+    void iconAtEachSize()
+    {
+        QFETCH(int, asked);
+        QFETCH(int, given);
+        QFETCH(QString, from);
+        QTRY_VERIFY(!QApplication::windowIcon().isNull());
+        const QImage image =
+            QApplication::windowIcon().pixmap(QSize(asked, asked)).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(given, given));
+        const QImage source = QImage(from).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image, source.scaled(given, given, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
 
     void names()
