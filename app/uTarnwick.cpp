@@ -516,6 +516,7 @@ void TfrmTarnwick::ApplyLanguage(const tarnwick::Language& language)
     ui->txtWord->setAttribute(Qt::WA_InputMethodEnabled, !english);
     ui->sgLetterGrid->setAttribute(Qt::WA_InputMethodEnabled, !english);
     setWindowTitle(QStringLiteral("Tarnwick"));
+    caption_.clear();  // the day's title is built on this list's caption, not the last one's
     try {
         if (english) {
             FormCreate();

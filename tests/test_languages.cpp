@@ -378,8 +378,13 @@ private slots:
 
         // English's result of the same day is a result too, not practice.
         LanguageAction(f, "en")->trigger();
+        // Fault guarded: the day's title was built on the Italian caption, its count of words included.
+        const QString caption = f.window->windowTitle();
         Action(f, "actTodaysGrid")->trigger();
+        QVERIFY2(f.window->windowTitle().startsWith(caption + QStringLiteral(" \u2013 Today's grid")),
+                 qPrintable(f.window->windowTitle()));
         f.stopAndRecord(QStringLiteral("Ann"));
+        QCOMPARE(f.window->windowTitle(), caption);
         QCOMPARE(f.history->Games().back().daily, history::GameRecord::Daily::Result);
         Action(f, "actCopyResult")->trigger();
         QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("Tarnwick %1").arg(today.toString(Qt::ISODate))));
