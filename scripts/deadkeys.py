@@ -50,11 +50,15 @@ def main():
     window = game_window(30)
     listener = Atspi.EventListener.new(on_description)
     listener.register("object:property-change:accessible-description")
-    subprocess.run(["xdotool", "search", "--name", "words in dictionary", "windowfocus", "--sync"], check=True)
-    pump(0.5)
-    subprocess.run(["xdotool", "key", "alt+g"], check=True)
-    pump(1.0)
-    cells = children(find(window, "table"))
+    # Alt+G sent before the window has the keyboard is lost: try again until the grid fills.
+    for _ in range(5):
+        subprocess.run(["xdotool", "search", "--name", "words in dictionary", "windowactivate", "--sync"], check=True)
+        pump(0.5)
+        subprocess.run(["xdotool", "key", "alt+g"], check=True)
+        pump(1.0)
+        cells = children(find(window, "table"))
+        if cells[0].get_name() != "empty":
+            break
     grid = {cells[i].get_name() for i in range(GRID * GRID)}
     box = find(window, "text", "Word")
     on_layout = layout_keysyms()
