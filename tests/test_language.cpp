@@ -120,6 +120,33 @@ private slots:
         row("de accent folded", "de", QStringLiteral("Caf\u00e9"), "CAFE", true);
         row("de abbreviation", "de", QStringLiteral("GmbH"), "GMBH", false);
         row("de english word", "de", QStringLiteral("house"), "HOUSE", false);
+        // Guards a German list that kept names: German writes nouns with a capital, so names hid among them.
+        row("de person", "de", QStringLiteral("Goethe"), "GOETHE", false);
+        row("de person's genitive", "de", QStringLiteral("Goethes"), "GOETHES", false);
+        row("de composer", "de", QStringLiteral("Mozart"), "MOZART", false);
+        row("de surname", "de", QStringLiteral("Schmidt"), "SCHMIDT", false);
+        row("de first name", "de", QStringLiteral("Anna"), "ANNA", false);
+        row("de city", "de", QStringLiteral("Berlin"), "BERLIN", false);
+        row("de city's genitive", "de", QStringLiteral("Berlins"), "BERLINS", false);
+        row("de city from other lists", "de", QStringLiteral("Hamburg"), "HAMBURG", false);
+        row("de city with umlaut", "de", QStringLiteral("Z\u00fcrich"), "Z\xDC" "RICH", false);
+        row("de country", "de", QStringLiteral("\u00c4gypten"), "\xC4" "GYPTEN", false);
+        row("de region", "de", QStringLiteral("Bayern"), "BAYERN", false);
+        row("de river", "de", QStringLiteral("Donau"), "DONAU", false);
+        row("de company", "de", QStringLiteral("Agfa"), "AGFA", false);
+        row("de car maker", "de", QStringLiteral("Porsche"), "PORSCHE", false);
+        row("de company ending in s", "de", QStringLiteral("Siemens"), "SIEMENS", false);
+        // Guards a names filter that took nouns which look like names, or their forms, along.
+        row("de trade, also a surname", "de", QStringLiteral("M\u00fcller"), "M\xDC" "LLER", true);
+        row("de brook, also a composer", "de", QStringLiteral("BACH"), "BACH", true);
+        row("de noun", "de", QStringLiteral("Haus"), "HAUS", true);
+        row("de another noun", "de", QStringLiteral("TISCH"), "TISCH", true);
+        row("de noun whose plural is its own entry", "de", QStringLiteral("Hammer"), "HAMMER", true);
+        row("de plural of another entry", "de", QStringLiteral("Damen"), "DAMEN", true);
+        row("de city that is also a verb", "de", QStringLiteral("essen"), "ESSEN", true);
+        row("de noun flagged as a name", "de", QStringLiteral("Abo"), "ABO", true);
+        row("de trade flagged as a name", "de", QStringLiteral("Wagner"), "WAGNER", true);
+        row("de region's name that is a noun", "de", QStringLiteral("Plateau"), "PLATEAU", true);
         row("es enye", "es", QStringLiteral("ni\u00f1o"), "NI\xD1O", true);
         row("es accent folded", "es", QStringLiteral("canci\u00f3n"), "CANCION", true);
         row("es diaeresis folded", "es", QStringLiteral("ping\u00fcino"), "PINGUINO", true);
