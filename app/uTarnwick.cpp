@@ -606,7 +606,7 @@ void TfrmTarnwick::SeedRandom()
 void TfrmTarnwick::StartedGame(const QDate& day)
 {
     // A word left from before lies on no walk of this grid; typing goes on where it works.
-    ui->txtWord->clear();
+    EmptyWordBox();
     if (focusWidget() != ui->sgLetterGrid)
         ui->txtWord->setFocus();
     ui->sgLetterGrid->setEnabled(true);
@@ -673,6 +673,13 @@ void TfrmTarnwick::sgLetterGridSelectCell(int column, int row)
     ShowLastPick();
 }
 
+// setText, not clear(): clear() is an edit that can be undone, so the box would keep every letter
+// of the session as undo steps, though a read-only box never undoes; setText forgets them.
+void TfrmTarnwick::EmptyWordBox()
+{
+    ui->txtWord->setText(QString());
+}
+
 // Inserted at the end rather than set whole, so a screen reader speaks the new letter, not the word again.
 void TfrmTarnwick::AppendToWord(const QString& letter)
 {
@@ -731,7 +738,7 @@ bool TfrmTarnwick::TraceKey(QKeyEvent* event)
         ShowWalk();
     } else if (event->key() == Qt::Key_Escape) {
         Game.ClearWord();
-        ui->txtWord->setText(QString());
+        EmptyWordBox();
         ShowWalk();
     } else {
         const QString text = event->text();
@@ -818,7 +825,7 @@ void TfrmTarnwick::SubmitWord()
     }
     if (const auto cue = CueFor(verdict))
         PlayCue(*cue);
-    ui->txtWord->clear();
+    EmptyWordBox();
     ShowScore();
     TellOutcome(verdict == Verdict::Accepted ? ui->lblScore->text() : ui->lblStatus->text());
     ui->txtWord->setFocus();
