@@ -36,6 +36,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QResource>
 #include <QScreen>
 #include <QScopeGuard>
@@ -940,6 +941,7 @@ void TfrmTarnwick::EndGame(tarnwick::GameEnd how)
     Announce(told);
     ShowDayInTitle();
     const QDateTime ended = QDateTime::currentDateTimeUtc();
+    const auto giveBack = qScopeGuard([this] { GiveBackMemory(); });  // made first, so run once the table is gone
     const auto dialog = std::make_unique<TfrmHighscore>(Highscores(), this);
     const QString name = AskName(ui->txtName->text(), QString::fromStdString(told));
     ui->txtName->setText(name);
@@ -1106,6 +1108,10 @@ void TfrmTarnwick::actPauseClick()
 // A closed window's memory goes back to the system, not only to the heap: the game's size is where it was.
 void TfrmTarnwick::GiveBackMemory()
 {
+    // A dialog's standard buttons get new icons at each opening, and each icon's picture stays in
+    // Qt's pixmap cache under a key of its own (about 1 kB an opening, up to the cache's 10 MB);
+    // what the main window still needs there is drawn again at its next paint.
+    QPixmapCache::clear();
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
@@ -1147,6 +1153,7 @@ void TfrmTarnwick::ShowGridWords()
     UpdateGridWordsAction();
     if (!actGridWords->isEnabled())
         return;
+    const auto giveBack = qScopeGuard([this] { GiveBackMemory(); });  // made first, so run once the list is gone
     TfrmGridWords dialog(TfrmGridWords::Reviewed(GridSolver(), Game.Played()), this);
     dialog.setGridFont(ui->sgLetterGrid->font());
     connect(&dialog, &TfrmGridWords::pathShown, ui->sgLetterGrid, &TLetterGrid::setPath);
@@ -1214,6 +1221,7 @@ void TfrmTarnwick::ShowStatisticsOf(bool allLanguages)
 // A past game's paths are drawn on the review's own picture of its layouts, never on the grid now shown.
 void TfrmTarnwick::ShowPastGame(const history::GameRecord& game)
 {
+    const auto giveBack = qScopeGuard([this] { GiveBackMemory(); });  // made first, so run once the review is gone
     QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
     const QString when = game.ended.isValid()
         ? game.ended.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
