@@ -36,6 +36,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QResource>
 #include <QScreen>
 #include <QScopeGuard>
@@ -625,7 +626,7 @@ void TfrmTarnwick::SeedRandom()
 void TfrmTarnwick::StartedGame(const QDate& day)
 {
     // A word left from before lies on no walk of this grid; typing goes on where it works.
-    ui->txtWord->clear();
+    EmptyWordBox();
     if (focusWidget() != ui->sgLetterGrid)
         ui->txtWord->setFocus();
     ui->sgLetterGrid->setEnabled(true);
@@ -692,6 +693,13 @@ void TfrmTarnwick::sgLetterGridSelectCell(int column, int row)
     ShowLastPick();
 }
 
+// setText, not clear(): clear() is an edit that can be undone, so the box would keep every letter
+// of the session as undo steps, though a read-only box never undoes; setText forgets them.
+void TfrmTarnwick::EmptyWordBox()
+{
+    ui->txtWord->setText(QString());
+}
+
 // Inserted at the end rather than set whole, so a screen reader speaks the new letter, not the word again.
 void TfrmTarnwick::AppendToWord(const QString& letter)
 {
@@ -750,7 +758,7 @@ bool TfrmTarnwick::TraceKey(QKeyEvent* event)
         ShowWalk();
     } else if (event->key() == Qt::Key_Escape) {
         Game.ClearWord();
-        ui->txtWord->setText(QString());
+        EmptyWordBox();
         ShowWalk();
     } else {
         const QString text = event->text();
@@ -837,7 +845,7 @@ void TfrmTarnwick::SubmitWord()
     }
     if (const auto cue = CueFor(verdict))
         PlayCue(*cue);
-    ui->txtWord->clear();
+    EmptyWordBox();
     ShowScore();
     TellOutcome(verdict == Verdict::Accepted ? ui->lblScore->text() : ui->lblStatus->text());
     ui->txtWord->setFocus();
@@ -952,6 +960,7 @@ void TfrmTarnwick::EndGame(tarnwick::GameEnd how)
     Announce(told);
     ShowDayInTitle();
     const QDateTime ended = QDateTime::currentDateTimeUtc();
+    const auto giveBack = qScopeGuard([this] { GiveBackMemory(); });  // made first, so run once the table is gone
     const auto dialog = std::make_unique<TfrmHighscore>(Highscores(), this);
     const auto keep = [&](const QString& name) {
         ui->txtName->setText(name);
@@ -1125,6 +1134,10 @@ void TfrmTarnwick::actPauseClick()
 // A closed window's memory goes back to the system, not only to the heap: the game's size is where it was.
 void TfrmTarnwick::GiveBackMemory()
 {
+    // A dialog's standard buttons get new icons at each opening, and each icon's picture stays in
+    // Qt's pixmap cache under a key of its own (about 1 kB an opening, up to the cache's 10 MB);
+    // what the main window still needs there is drawn again at its next paint.
+    QPixmapCache::clear();
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
@@ -1166,6 +1179,7 @@ void TfrmTarnwick::ShowGridWords()
     UpdateGridWordsAction();
     if (!actGridWords->isEnabled())
         return;
+    const auto giveBack = qScopeGuard([this] { GiveBackMemory(); });  // made first, so run once the list is gone
     TfrmGridWords dialog(TfrmGridWords::Reviewed(GridSolver(), Game.Played()), this);
     dialog.setGridFont(ui->sgLetterGrid->font());
     connect(&dialog, &TfrmGridWords::pathShown, ui->sgLetterGrid, &TLetterGrid::setPath);
@@ -1233,6 +1247,7 @@ void TfrmTarnwick::ShowStatisticsOf(bool allLanguages)
 // A past game's paths are drawn on the review's own picture of its layouts, never on the grid now shown.
 void TfrmTarnwick::ShowPastGame(const history::GameRecord& game)
 {
+    const auto giveBack = qScopeGuard([this] { GiveBackMemory(); });  // made first, so run once the review is gone
     QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
     const QString when = game.ended.isValid()
         ? game.ended.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))

@@ -137,6 +137,7 @@ private:
     void ShowLastPick();
     void ShowWalk();
     void AppendToWord(const QString& letter);
+    void EmptyWordBox();
     void RefuseLetter(QChar letter);
     void ShowGridWords();
     void ShowStatistics();

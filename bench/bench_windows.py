@@ -9,15 +9,18 @@ case runs each game in turn in a fresh temporary home (HOME and the XDG folders
 point there, so the player's own files are never read), on an Xvfb of its own
 (display :34 unless --display) with no window manager, Play Sound off:
 
-  stats       a history of 20,000 games (made by gen_history.py) and an empty
-              one: F4 to the Statistics window mapped, the resident memory
-              before, while open (1 s after) and after it closed (1 s after).
+  stats       a history of 20,000 games (made by gen_history.py), one of 50
+              and an empty one: F4 to the Statistics window mapped, the
+              resident memory before, while open (1 s after) and after it
+              closed (1 s after). 50 games draw every chart and list as
+              20,000 do: what 20,000 hold above them is what their size costs.
   scores      a table of 100,000 rows (gen_highscores.py) and an empty one:
               Scores to the table mapped, and a game's end (Enter in the name
               prompt to the table mapped); peak memory (VmHWM).
   about       About opened and closed 1,000 times: memory every 200 openings.
   picks       10,000 arrow picks on a game's grid (Timed off), then About to
-              its window mapped; beside it About with no pick.
+              its window mapped; beside it About with no pick. Then Escape
+              lets the word go, and the memory once About has closed again.
 
 A window's moment is the X server's MapNotify, told by bench_mapwatch (an
 event, not a poll). Times are medians of --runs openings.
@@ -257,7 +260,13 @@ def case_picks(folder, args, watch):
             ms, window = game.open_timed(["alt+a"], "About")
             times.append(ms)
             game.close_dialog(window)
-        out[picks] = dict(about=statistics.median(times), rss=rss, send_s=spent)
+        # The word let go (Escape on the grid), then a window closed, which gives freed memory back.
+        xdo("key", "Escape")
+        time.sleep(0.5)
+        _, window = game.open_timed(["alt+a"], "About")
+        game.close_dialog(window)
+        time.sleep(1)
+        out[picks] = dict(about=statistics.median(times), rss=rss, send_s=spent, cleared=game.rss())
         game.end()
     return out
 
@@ -286,9 +295,12 @@ def main():
     watch = Watch(mapwatch, env)
     data = args.data or tempfile.mkdtemp(prefix="tarnwick-bench-data-")
     history = os.path.join(data, "history-20000")
+    small = os.path.join(data, "history-50")
     table = os.path.join(data, "table-100000.high")
     if not os.path.exists(history):
         subprocess.run([sys.executable, os.path.join(HERE, "gen_history.py"), history, "20000"], check=True)
+    if not os.path.exists(small):
+        subprocess.run([sys.executable, os.path.join(HERE, "gen_history.py"), small, "50"], check=True)
     if not os.path.exists(table):
         subprocess.run([sys.executable, os.path.join(HERE, "gen_highscores.py"), table, "100000"], check=True)
     only = args.only.split(",")
@@ -299,7 +311,7 @@ def main():
         for folder in args.game:
             print(f"== {folder}")
             if "stats" in only:
-                r = case_stats(folder, args, watch, [("empty", None), ("20,000", history)])
+                r = case_stats(folder, args, watch, [("empty", None), ("50", small), ("20,000", history)])
                 for label, v in r.items():
                     print(f"stats {label:>7}: F4 {v['ms']:.0f} ms; RSS before {v['before']:.1f} MB, "
                           f"open {v['open']:.1f} MB, after {v['after']:.1f} MB")
@@ -316,7 +328,7 @@ def main():
                 r = case_picks(folder, args, watch)
                 for picks, v in r.items():
                     print(f"picks {picks:>6}: then About {v['about']:.0f} ms; RSS {v['rss']:.1f} MB "
-                          f"(keys sent in {v['send_s']:.1f} s)")
+                          f"(keys sent in {v['send_s']:.1f} s); the word let go: RSS {v['cleared']:.1f} MB")
             sys.stdout.flush()
     finally:
         watch.close()

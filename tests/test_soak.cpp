@@ -2,6 +2,7 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +57,51 @@ private slots:
         QCOMPARE(f.window->findChildren<QObject*>().size(), childrenBefore);
         QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore);
         QVERIFY(!clock->isActive());
+    }
+
+    // A session of 10,000 picks round four cells, then many words: the word and its walk keep every
+    // pick, and what the word box keeps of them goes once the word does.
+    void tenThousandPicks()
+    {
+        const int picks = 10000;
+        WindowFixture f;
+        f.click("btnGenerate");
+        auto* word = f.child<QLineEdit>("txtWord");
+        const QPoint start(5, 5);
+        const QPoint round[] = {{6, 5}, {6, 6}, {5, 6}, {5, 5}};
+        const Qt::Key keys[] = {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up};
+        f.clickCell(start);
+        QString expected = f.letter(start);
+        QList<QPoint> walk{start};
+        f.grid()->setFocus();
+        for (int i = 0; i < picks; ++i) {
+            QTest::keyClick(f.grid(), keys[i % 4]);
+            expected += f.letter(round[i % 4]);
+            walk << round[i % 4];
+        }
+        QCOMPARE(word->text(), expected);
+        QCOMPARE(f.grid()->walk(), walk);
+
+        // The box's undo steps are reachable only once it is writable: looked at that way.
+        const auto undoSteps = [word] {
+            word->setReadOnly(false);
+            const bool any = word->isUndoAvailable();
+            word->setReadOnly(true);
+            return any;
+        };
+        f.click("Button1");  // refused: no such word
+        QCOMPARE(word->text(), QString());
+        QVERIFY(f.grid()->walk().isEmpty());
+        // Regression: emptied with clear(), the box kept every letter ever picked as steps to undo.
+        QVERIFY(!undoSteps());
+        for (int i = 0; i < 100; ++i) {
+            const QList<QPoint> path = f.findWordPath();
+            for (QPoint cell : path)
+                f.clickCell(cell);
+            f.click("Button1");
+        }
+        QCOMPARE(f.child<QListWidget>("ListBox1")->count(), 100);
+        QVERIFY(!undoSteps());
     }
 };
 
