@@ -180,17 +180,21 @@ def case_stats(folder, args, watch, sizes):
     for label, history in sizes:
         times, before, opened, after = [], [], [], []
         game = Game(folder, args.display, watch, history=history)
+        # RssAnon beside VmRSS: what the process holds of its own, apart from the
+        # libraries' code, which the kernel can take back and read again.
+        anon = lambda: game.rss("RssAnon")
         for _ in range(args.runs):
-            before.append(game.rss())
+            before.append((game.rss(), anon()))
             ms, window = game.open_timed(["F4"], "Statistics")
             times.append(ms)
             time.sleep(1)
-            opened.append(game.rss())
+            opened.append((game.rss(), anon()))
             game.close_dialog(window)
             time.sleep(1)
-            after.append(game.rss())
+            after.append((game.rss(), anon()))
         game.end()
-        out[label] = dict(ms=statistics.median(times), before=before[0], open=max(opened), after=after[-1])
+        out[label] = dict(ms=statistics.median(times), before=before[0][0], open=max(opened)[0], after=after[-1][0],
+                          before_anon=before[0][1], open_anon=max(opened)[1], after_anon=after[-1][1])
     return out
 
 
@@ -314,7 +318,8 @@ def main():
                 r = case_stats(folder, args, watch, [("empty", None), ("50", small), ("20,000", history)])
                 for label, v in r.items():
                     print(f"stats {label:>7}: F4 {v['ms']:.0f} ms; RSS before {v['before']:.1f} MB, "
-                          f"open {v['open']:.1f} MB, after {v['after']:.1f} MB")
+                          f"open {v['open']:.1f} MB, after {v['after']:.1f} MB; "
+                          f"anonymous {v['before_anon']:.1f} / {v['open_anon']:.1f} / {v['after_anon']:.1f} MB")
             if "scores" in only:
                 r = case_scores(folder, args, watch, [("empty", None), ("100,000", table)])
                 for label, v in r.items():
