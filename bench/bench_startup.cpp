@@ -259,9 +259,9 @@ void Report(const char* phase, const Figures& f, const std::string& loadBefore)
                 f.failed ? (", " + std::to_string(f.failed) + " runs showed no window").c_str() : "");
     std::printf("  exec to visible window: floor %.0f ms, game %.0f ms (sound on), %.0f ms (sound off)\n", floor, on,
                 off);
-    std::printf("    ratio game / floor: %.2f (sound on), %.2f (sound off); goal 1.10\n", on / floor, off / floor);
+    std::printf("    ratio game / floor: %.2f (sound on), %.2f (sound off); goals 1.10 (labels floor), 1.05 (design floor)\n", on / floor, off / floor);
     std::printf("  resident memory 0.3 s after: floor %.1f MB, game %.1f MB (sound on, %+.1f), %.1f MB (sound off, "
-                "%+.1f); goals +3.0 and +1.0\n",
+                "%+.1f); goals +3.0 (labels floor), +1.0 (design floor)\n",
                 floorMb, onMb, onMb - floorMb, offMb, offMb - floorMb);
     std::fflush(stdout);
 }
