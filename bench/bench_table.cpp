@@ -37,14 +37,29 @@ int main(int argc, char** argv)
         std::printf("%-40s %8.1f ms (best of 5)\n", what, best);
     };
     HighscoreFormat::Decoded decoded;
-    time("decode", [&] { decoded = HighscoreFormat::Decode(bytes); });
+    // Each result is kept until the end, so the time is the reading alone, not freeing the one before.
+    QList<HighscoreFormat::Decoded> kept;
+    time("decode", [&] { kept.append(HighscoreFormat::Decode(bytes)); });
+    decoded = kept.takeLast();
+    kept.clear();
     std::printf("%lld rows\n", static_cast<long long>(decoded.rows.size()));
     time("encode", [&] { (void)HighscoreFormat::Encode(decoded.rows); });
     HighscoreStore store(table, {}, 5000, dir.filePath(QStringLiteral("tarnwick.pending")));
     time("load (the table opened)", [&] { (void)store.load(); });
     int game = 0;
-    time("save one row (a game's end)", [&] {
-        (void)store.save({{{QString::number(1000 + game++), QStringLiteral("Bench"), QStringLiteral("WORD")}}, {}});
+    const auto oneRow = [&game]() -> HighscoreEdit {
+        return {{{QString::number(1000 + game++), QStringLiteral("Bench"), QStringLiteral("WORD")}}, {}};
+    };
+    time("save one row, the table read before", [&] { (void)store.save(oneRow()); });
+    // What a game's end does: the table window reads the table, then saves the row.
+    time("a game's end (load, then save one row)", [&] {
+        store.forgetTable();
+        (void)store.load();
+        (void)store.save(oneRow());
+    });
+    time("save one row, nothing read before", [&] {
+        store.forgetTable();
+        (void)store.save(oneRow());
     });
     return 0;
 }

@@ -33,6 +33,15 @@ inline constexpr char kHeader[] = "Tarnwick high scores 1";
 
 QByteArray Encode(const QList<HighscoreRow>& rows);
 
+/// Encode(@p rows), with the lines of rows kept from @p earlier, in their
+/// order, copied from @p earlierBytes rather than written again: a row added
+/// to a large table costs a copy, not the table's encoding.
+/// @param earlierBytes Encode(@p earlier) (IsEncoding tells bytes read from a file).
+QByteArray Encode(const QList<HighscoreRow>& rows, const QList<HighscoreRow>& earlier, const QByteArray& earlierBytes);
+
+/// Whether @p bytes, decoded whole into @p rows rows, are what Encode gives for them.
+bool IsEncoding(const QByteArray& bytes, qsizetype rows);
+
 struct Decoded {
     QList<HighscoreRow> rows;  ///< the rows read before any fault
     QString error;             ///< empty when the whole file was read

@@ -24,26 +24,35 @@ namespace {
 void apply(QList<HighscoreRow>& rows, const HighscoreEdit& edit)
 {
     // Each removed row takes one copy away: the same row saved again by another game stays.
-    QHash<HighscoreRow, int> gone;
-    for (const HighscoreRow& row : edit.removed)
-        ++gone[row];
-    rows.removeIf([&gone](const HighscoreRow& row) {
-        const auto at = gone.find(row);
-        if (at == gone.end() || *at == 0)
-            return false;
-        --*at;
-        return true;
-    });
+    if (!edit.removed.isEmpty()) {
+        QHash<HighscoreRow, int> gone;
+        for (const HighscoreRow& row : edit.removed)
+            ++gone[row];
+        rows.removeIf([&gone](const HighscoreRow& row) {
+            const auto at = gone.find(row);
+            if (at == gone.end() || *at == 0)
+                return false;
+            --*at;
+            return true;
+        });
+    }
     // The file's rows are in order already, and so are most edits' rows: each
     // part is sorted only when it is not, and the two merged as a whole sort would.
-    const qsizetype kept = rows.size();
-    rows.append(edit.added);
-    const auto middle = rows.begin() + kept;
-    for (const auto& [first, last] : {std::pair{rows.begin(), middle}, std::pair{middle, rows.end()}}) {
-        if (!std::is_sorted(first, last, HighscoreBefore))
-            std::stable_sort(first, last, HighscoreBefore);
+    const bool inOrder = std::is_sorted(rows.begin(), rows.end(), HighscoreBefore);
+    QList<HighscoreRow> added = edit.added;
+    if (!std::is_sorted(added.begin(), added.end(), HighscoreBefore))
+        std::stable_sort(added.begin(), added.end(), HighscoreBefore);
+    if (inOrder && added.size() <= 16) {
+        // A game's row or a few: each put in its place, after the rows it equals, as the merge would.
+        for (const HighscoreRow& row : std::as_const(added))
+            rows.insert(std::upper_bound(rows.cbegin(), rows.cend(), row, HighscoreBefore) - rows.cbegin(), row);
+        return;
     }
-    std::inplace_merge(rows.begin(), middle, rows.end(), HighscoreBefore);
+    if (!inOrder)
+        std::stable_sort(rows.begin(), rows.end(), HighscoreBefore);
+    const qsizetype kept = rows.size();
+    rows.append(added);
+    std::inplace_merge(rows.begin(), rows.begin() + kept, rows.end(), HighscoreBefore);
 }
 
 void append(HighscoreEdit& to, const HighscoreEdit& edit)
@@ -231,6 +240,7 @@ HighscoreStore::HighscoreStore(QString path, QString fallbackPath, int lockWaitM
     , fallbackPath_(std::move(fallbackPath))
     , lockWaitMs_(lockWaitMs)
     , journalPath_(std::move(journalPath))
+    , known_(std::make_unique<KnownTable>())
 {
     if (journalPath_.isEmpty()) {
         journalPath_ = fallbackPath_.isEmpty()
@@ -239,6 +249,11 @@ HighscoreStore::HighscoreStore(QString path, QString fallbackPath, int lockWaitM
     }
     if (path_.isEmpty())
         path_ = std::exchange(fallbackPath_, QString());
+}
+
+void HighscoreStore::forgetTable()
+{
+    *known_ = {};
 }
 
 HighscoreStore::~HighscoreStore()
@@ -393,7 +408,7 @@ HighscoreStore::Loaded HighscoreStore::load()
         raise(Tone::Warning);
     }
 
-    TableFile table = readTable(path);
+    TableFile table = readTable(path, known_.get());
     const qsizetype rowsRead = table.rows.size();
     Loaded loaded;
     loaded.rows = std::move(table.rows);
@@ -575,7 +590,7 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
     removeLeftoverTemporaries(table);
 
     // Read again under the lock: another copy may have saved since this one loaded.
-    TableFile current = readTable(table);
+    TableFile current = readTable(table, known_.get());
     if (current.denied) {
         why = QStringLiteral("it could not be read: %1").arg(current.problem);
         return Outcome::Lasting;
@@ -634,11 +649,17 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
     QHash<QString, bool> gone;
     QHash<QString, bool> running;  // by the process that wrote an entry
     QByteArray bytes;
-    const QByteArray before = fingerprint(current.bytes);
+    QList<HighscoreRow> composed;  // bytes' rows
+    QByteArray after;              // and their fingerprint
+    // The file as this store last read or wrote it: what it knows of it then is not worked out again.
+    const bool asKnown = !current.bytes.isEmpty() && known_->bytes == current.bytes;
+    const bool encodedBefore = asKnown && known_->encoded;
+    const QByteArray before = asKnown && !known_->fingerprint.isEmpty() ? known_->fingerprint : fingerprint(current.bytes);
     std::optional<QHash<HighscoreRow, int>> present;  // counted only when an entry asks
     const auto compose = [&](QList<JournalEntry>& entries) {
         QList<HighscoreRow> result = rows;
-        apply(result, {movedBack, {}});
+        if (!movedBack.isEmpty())
+            apply(result, {movedBack, {}});
         QSet<QString> settled;
         Gathered edits;
         applied.clear();
@@ -683,8 +704,9 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
         apply(result, edits.edit());
         // Told only of the rows that stay: a Clear takes the ones it showed.
         adoptedRows = adoptedAdded.isEmpty() ? 0 : int(adoptedAdded.size() - missingFrom(result, adoptedAdded).size());
-        bytes = HighscoreFormat::Encode(result);
-        const QByteArray after = fingerprint(bytes);
+        bytes = encodedBefore ? HighscoreFormat::Encode(result, rows, current.bytes) : HighscoreFormat::Encode(result);
+        composed = std::move(result);
+        after = fingerprint(bytes);
         entries.removeIf([&settled](const JournalEntry& entry) { return settled.contains(entry.id); });
         for (JournalEntry& entry : entries) {
             if (applied.contains(entry.id)) {
@@ -715,6 +737,7 @@ HighscoreStore::Outcome HighscoreStore::saveTo(const QString& path, int lockWait
                                                              : writeWhole(table, bytes, why);
         if (!written)
             return Outcome::Passing;
+        *known_ = {bytes, std::move(composed), after, true};
     }
     pending_ = {};
     if (journalUsed) {

@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <memory>
 
+namespace highscore {
+struct KnownTable;
+}
+
 /// What one showing of the table did to it: the rows it recorded and the rows
 /// it cleared. A save applies these to the table as it is in the file then, so
 /// rows another running copy saved meanwhile are kept.
@@ -120,6 +124,10 @@ public:
     /// it; the edit is then kept in memory for the next save.
     bool keep(const HighscoreEdit& edit);
 
+    /// Lets go of the table as last read or written, kept so that a save soon
+    /// after does not decode it again: a window done with the table calls it.
+    void forgetTable();
+
     /// Whether rows are held in memory only, neither in the table nor in the
     /// journal: quitting now would lose them.
     [[nodiscard]] bool hasPending() const { return !pending_.isEmpty(); }
@@ -147,4 +155,5 @@ private:
     QSet<QString> toldGone_;  // tables no longer there whose waiting rows were told
     Tone tone_ = Tone::None;
     bool saving_ = false;  // a save waits for a lock while the window's events go on
+    std::unique_ptr<highscore::KnownTable> known_;
 };

@@ -115,7 +115,7 @@ bool readRegularFile(const QString& path, TableFile& table, qint64 largest)
     return table.problem.isEmpty();
 }
 
-TableFile readTable(const QString& path)
+TableFile readTable(const QString& path, KnownTable* known)
 {
     TableFile table;
     if (!readRegularFile(path, table))
@@ -126,9 +126,16 @@ TableFile readTable(const QString& path)
         table.bytes.clear();
         return table;
     }
+    // Compared whole, so a table changed by anyone in any way is read again.
+    if (known && !known->bytes.isEmpty() && known->bytes == table.bytes) {
+        table.rows = known->rows;
+        return table;
+    }
     HighscoreFormat::Decoded decoded = HighscoreFormat::Decode(table.bytes);
     table.rows = std::move(decoded.rows);
     table.problem = decoded.error;
+    if (known && table.problem.isEmpty())
+        *known = {table.bytes, table.rows, {}, HighscoreFormat::IsEncoding(table.bytes, table.rows.size())};
     return table;
 }
 

@@ -27,8 +27,16 @@ struct TableFile {
 /// Reads the regular file at @p path into @p table, up to one byte past
 /// @p largest; false when nothing is there or it cannot be read (@p table says why).
 bool readRegularFile(const QString& path, TableFile& table, qint64 largest = 16 * 1024 * 1024);
-/// The table at @p path with the rows that could be read.
-TableFile readTable(const QString& path);
+/// A table's bytes as last read or written, their rows, and once told their fingerprint.
+struct KnownTable {
+    QByteArray bytes;
+    QList<HighscoreRow> rows;
+    QByteArray fingerprint;
+    bool encoded = false;  // bytes are HighscoreFormat::Encode(rows)
+};
+/// The table at @p path with the rows that could be read. Bytes the same as
+/// @p known's are not decoded again; a whole table read is remembered there.
+TableFile readTable(const QString& path, KnownTable* known = nullptr);
 /// Whether this player may write in the existing @p folder.
 bool isWritableFolder(const QString& folder);
 /// Whether @p folder, or the nearest folder above it that exists, can be written.

@@ -81,6 +81,8 @@ TfrmHighscore::~TfrmHighscore()
 {
     if (!edit_.isEmpty())
         store_.save(edit_);
+    // A large table's rows are held only while a window shows them.
+    store_.forgetTable();
 }
 
 void TfrmHighscore::FormCreate()

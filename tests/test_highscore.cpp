@@ -282,6 +282,130 @@ private slots:
         QCOMPARE(decoded.rows.last(), rows.last());
     }
 
+    // A save copies the lines of the rows a table kept; what it writes must be what encoding it whole gives.
+    void encodingAnEditedTable_data()
+    {
+        QTest::addColumn<QList<HighscoreRow>>("earlier");
+        QTest::addColumn<QList<HighscoreRow>>("rows");
+        QList<HighscoreRow> table;
+        for (int i = 0; i < 40; ++i)
+            table.append({QString::number(100 + i * 10), QStringLiteral("player %1").arg(i % 7), QStringLiteral("WORD")});
+        table.append(hardRows());
+        table = sorted(table);
+        const auto with = [&table](qsizetype at, const QList<HighscoreRow>& added) {
+            QList<HighscoreRow> rows = table;
+            for (const HighscoreRow& row : added)
+                rows.insert(at++, row);
+            return rows;
+        };
+        const auto without = [&table](qsizetype from, qsizetype count) {
+            QList<HighscoreRow> rows = table;
+            rows.remove(from, count);
+            return rows;
+        };
+        const HighscoreRow fresh{"555", "Zoë\ttab", "NEW"};
+        QTest::newRow("nothing changed") << table << table;
+        QTest::newRow("a row first") << table << with(0, {fresh});
+        QTest::newRow("a row in the middle") << table << with(20, {fresh});
+        QTest::newRow("a row last") << table << with(table.size(), {fresh});
+        QTest::newRow("a row the table has already") << table << with(5, {table[5]});
+        QTest::newRow("rows here and there") << table << [&] {
+            QList<HighscoreRow> rows = with(30, {fresh, fresh});
+            rows.insert(3, hardRows()[8]);
+            return rows;
+        }();
+        QTest::newRow("a row gone") << table << without(10, 1);
+        QTest::newRow("the first rows gone") << table << without(0, 3);
+        QTest::newRow("more rows gone than are looked past") << table << without(4, 25);
+        QTest::newRow("every row gone") << table << QList<HighscoreRow>();
+        QTest::newRow("rows gone and one added") << table << [&] {
+            QList<HighscoreRow> rows = without(12, 2);
+            rows.insert(12, fresh);
+            return rows;
+        }();
+        QTest::newRow("in another order") << table << [&] {
+            QList<HighscoreRow> rows = table;
+            std::reverse(rows.begin(), rows.end());
+            return rows;
+        }();
+        QTest::newRow("an empty table") << QList<HighscoreRow>() << QList<HighscoreRow>{fresh, hardRows()[3]};
+    }
+
+    void encodingAnEditedTable()
+    {
+        QFETCH(QList<HighscoreRow>, earlier);
+        QFETCH(QList<HighscoreRow>, rows);
+        const QByteArray whole = HighscoreFormat::Encode(rows);
+        const QByteArray earlierBytes = HighscoreFormat::Encode(earlier);
+        QVERIFY(HighscoreFormat::IsEncoding(earlierBytes, earlier.size()));
+        QCOMPARE(HighscoreFormat::Encode(rows, earlier, earlierBytes), whole);
+        // Bytes cut short are never read past their end.
+        QCOMPARE(HighscoreFormat::Encode(rows, earlier, earlierBytes.left(earlierBytes.size() / 2)), whole);
+        QCOMPARE(HighscoreFormat::Encode(rows, earlier, QByteArray()), whole);
+    }
+
+    // Only bytes Encode would write are copied from: what an editor changes is written anew.
+    void isEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("encoding");
+        const QByteArray lf = HighscoreFormat::Encode(hardRows());
+        QByteArray crlf = lf;
+        crlf.replace("\n", "\r\n");
+        QTest::newRow("as written") << lf << true;
+        QTest::newRow("CR LF") << crlf << false;
+        QByteArray oneCrLf = lf;
+        oneCrLf.insert(oneCrLf.indexOf('\n', oneCrLf.indexOf('\n') + 1), '\r');
+        QTest::newRow("one row ending CR LF") << oneCrLf << false;
+        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + lf << false;
+        QTest::newRow("trailing blank lines") << lf + "\n" << false;
+        QTest::newRow("a count with a leading zero")
+            << lf.left(lf.lastIndexOf("end ")) + "end 0" + QByteArray::number(hardRows().size()) + "\n" << false;
+    }
+
+    void isEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, encoding);
+        const HighscoreFormat::Decoded decoded = HighscoreFormat::Decode(bytes);
+        QCOMPARE(decoded.error, QString());
+        QCOMPARE(HighscoreFormat::IsEncoding(bytes, decoded.rows.size()), encoding);
+    }
+
+    // Fault guarded: a store that remembers the table it wrote must read it again once anyone changed it.
+    void aTableChangedBetweenSavesIsReadAgain_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("a name changed in place") << QByteArray("\tAnn\t") << QByteArray("\tBob\t");
+        QTest::newRow("made CR LF") << QByteArray("\n") << QByteArray("\r\n");
+        QTest::newRow("a row more") << QByteArray("end 2\n") << QByteArray("77\tEve\tEDIT\nend 3\n");
+    }
+
+    void aTableChangedBetweenSavesIsReadAgain()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        HighscoreStore store(path, {});
+        QCOMPARE(store.load().problem, QString());
+        QCOMPARE(store.save(adding({{"250", "Ann", "HOUSE"}, {"30", "Bo", "CAT"}})), QString());
+        QByteArray edited = ReadFile(path);
+        const QByteArray earlier = edited;
+        edited.replace(from, to);
+        QVERIFY(edited != earlier);
+        WriteFile(path, edited);
+        QList<HighscoreRow> expected = HighscoreFormat::Decode(edited).rows;
+        QCOMPARE(expected.size() >= 2, true);
+        QCOMPARE(store.save(adding({{"1000", "Cy", "MOUNTAINS"}})), QString());
+        expected.append({"1000", "Cy", "MOUNTAINS"});
+        QCOMPARE(rowsIn(path), sorted(expected));
+        QCOMPARE(ReadFile(path), HighscoreFormat::Encode(sorted(expected)));
+        // And what the window reads next is the file, not what the store wrote before.
+        QCOMPARE(store.load().rows, sorted(expected));
+    }
+
     void storeRoundTrip()
     {
         QTemporaryDir dir;
