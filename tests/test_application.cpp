@@ -64,11 +64,14 @@ private slots:
         QFETCH(int, given);
         QFETCH(QString, from);
         QTRY_VERIFY(!QApplication::windowIcon().isNull());
-        const QImage image =
-            QApplication::windowIcon().pixmap(QSize(asked, asked)).toImage().convertToFormat(QImage::Format_ARGB32);
+        // Compared premultiplied, as a pixmap holds it: taking the alpha back out
+        // rounds differently with the processor's vector instructions.
+        const QImage image = QApplication::windowIcon().pixmap(QSize(asked, asked)).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(image.size(), QSize(given, given));
         const QImage source = QImage(from).convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(image, source.scaled(given, given, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        QCOMPARE(image, source.scaled(given, given, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
     void names()
