@@ -141,6 +141,7 @@ HistoryStore::~HistoryStore()
 void HistoryStore::Close()
 {
     open_ = false;
+    narrowed_.reset();  // the next connection counts its versions and changes anew
     if (QSqlDatabase::contains(connection_))
         QSqlDatabase::database(connection_, false).close();
 }
@@ -852,11 +853,19 @@ bool HistoryStore::Narrowing(QSqlQuery& query, QString& only) const
     only = only_;
     if (only.isEmpty())
         return true;
-    query.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM games WHERE language <> ?)"));
-    query.addBindValue(only);
-    if (!query.exec() || !query.next())
+    if (!query.exec(QStringLiteral("SELECT data_version, total_changes() FROM pragma_data_version")) || !query.next())
         return false;
-    if (!query.value(0).toBool())
+    const Narrowed now{only, query.value(0).toLongLong(), query.value(1).toLongLong()};
+    if (!narrowed_ || narrowed_->language != now.language || narrowed_->dataVersion != now.dataVersion
+        || narrowed_->changes != now.changes) {
+        query.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM games WHERE language <> ?)"));
+        query.addBindValue(only);
+        if (!query.exec() || !query.next())
+            return false;
+        narrowed_ = now;
+        narrowed_->others = query.value(0).toBool();
+    }
+    if (!narrowed_->others)
         only.clear();
     return true;
 }

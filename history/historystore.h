@@ -128,6 +128,16 @@ private:
     /// The language the figures must be narrowed to, into @p only: none when every game is of it.
     bool Narrowing(QSqlQuery& query, QString& only) const;
 
+    // What Narrowing found, and the file as it was then: a walk through every
+    // game, asked again only once this connection or another changed the file.
+    struct Narrowed {
+        QString language;
+        qint64 dataVersion = 0;  // changed by another connection's commit
+        qint64 changes = 0;      // this connection's own
+        bool others = false;     // games of another language are there
+    };
+    mutable std::optional<Narrowed> narrowed_;
+
     QString path_;
     bool readOnly_;
     int busyWaitMs_;

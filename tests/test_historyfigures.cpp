@@ -294,6 +294,41 @@ private slots:
             QCOMPARE(rows[i].id, expected[i].id);
     }
 
+    // Fault guarded: the figures of one language, once found to need no narrowing, must narrow
+    // again when a game of another language comes in, from this copy of the game or another.
+    void narrowingFollowsNewGames_data()
+    {
+        QTest::addColumn<bool>("recordedHere");
+        QTest::newRow("a game recorded by this copy") << true;
+        QTest::newRow("games changed by another copy") << false;
+    }
+    void narrowingFollowsNewGames()
+    {
+        QFETCH(bool, recordedHere);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarnwick.history"));
+        std::vector<GameRecord> games = ManyGames(60);
+        Put(path, games);
+        const QDate today = kFirstDay.date().addDays(100);
+        HistoryStore store(path);
+        store.ShowOnly(QStringLiteral("en"));
+        CompareFigures(store, games, today);
+        QCOMPARE(store.GameCount(), int(games.size()));
+        if (recordedHere) {
+            GameRecord german = games.front();
+            german.id = 0;
+            german.language = QStringLiteral("de");
+            german.score = 99999;
+            QVERIFY(store.Record(german));
+        } else {
+            RawQuery(path, QStringLiteral("UPDATE games SET language = 'de' WHERE id % 3 = 1"));
+            std::erase_if(games, [](const GameRecord& game) { return game.id % 3 == 1; });
+        }
+        CompareFigures(store, games, today);
+        QCOMPARE(store.GameCount(), int(games.size()));
+        QCOMPARE(store.GameRows(0, 1000).size(), games.size());
+    }
+
     // A history of the first version gains its indexes and keeps every game; a reader, which cannot
     // bring it up to date, leaves it as it is.
     void historyOfTheFirstVersion()
