@@ -9,11 +9,13 @@
 #include <QChart>
 #include <QChartView>
 #include <QHeaderView>
+#include <QHash>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QLineSeries>
 #include <QPushButton>
@@ -44,6 +46,26 @@ public:
 
 private:
     std::vector<history::GameRecord> games_;
+};
+
+// The list fits its figure columns to their contents, so each layout of it asks every row's size
+// again, and laying out a text is most of what opening the window costs; the texts repeat (scores,
+// "timed"), so each is laid out once for each font it is shown in.
+class MeasuredOnce final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QString key = option.font.key() + u'\n' + index.data(Qt::DisplayRole).toString();
+        auto size = sizes_.constFind(key);
+        if (size == sizes_.cend())
+            size = sizes_.insert(key, QStyledItemDelegate::sizeHint(option, index));
+        return *size;
+    }
+
+private:
+    mutable QHash<QString, QSize> sizes_;
 };
 
 // A chart view makes a chart of its own and only lets go of it when given
@@ -300,8 +322,7 @@ void TfrmStatistics::ListGames()
     gamesModel_ = new stats::GamesModel(store_, gameCount_, this);
     gamesModel_->fetchMore({});
     ui->lvGames->setModel(gamesModel_);
-    for (int column = 0; column < gamesModel_->columnCount(); ++column)
-        ui->lvGames->resizeColumnToContents(column);
+    ui->lvGames->setItemDelegate(new MeasuredOnce(ui->lvGames));
     if (gamesModel_->rowCount() > 0)
         ui->lvGames->setCurrentIndex(gamesModel_->index(0, 0));
 }

@@ -6,10 +6,12 @@
 #include <QChart>
 #include <QChartView>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTreeView>
 #include <QValueAxis>
@@ -241,6 +243,62 @@ private slots:
             QCOMPARE(chart->backgroundBrush().color(), window);
         }
     }
+    // The figure columns fit their texts after what changes them: rows read as the list settles
+    // (the widest score comes in the last of them), then a larger font.
+    void columnsFitTheirTexts_data()
+    {
+        QTest::addColumn<bool>("largerFont");
+        QTest::newRow("as opened") << false;
+        QTest::newRow("a larger font") << true;
+    }
+    void columnsFitTheirTexts()
+    {
+        QFETCH(bool, largerFont);
+        constexpr int kGames = 450;  // more than one reading of the list
+        std::vector<GameRecord> games(std::size_t(kGames), ThreeGames().front());
+        for (int i = 0; i < kGames; ++i) {
+            games[std::size_t(i)].id = i + 1;
+            games[std::size_t(i)].ended = games[0].ended.addSecs(60 * i);
+            games[std::size_t(i)].score = 7;
+        }
+        games.front().score = 1234567;  // the oldest: listed last
+        TfrmStatistics window(games, {}, nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* list = Child<QTreeView>(window, "lvGames");
+        // A layout of the list may read more rows, which lays it out again.
+        const auto settle = [list] {
+            for (int rows = -1; rows != list->model()->rowCount();) {
+                rows = list->model()->rowCount();
+                list->doItemsLayout();
+                QCoreApplication::processEvents();
+            }
+        };
+        settle();
+        QCOMPARE(list->model()->rowCount(), kGames);
+        if (largerFont) {
+            QFont font = list->font();
+            font.setPointSizeF(font.pointSizeF() * 2);
+            list->setFont(font);
+            settle();
+        }
+        // Each figure column as wide as its widest cell, every cell measured afresh, or its title.
+        QHeaderView* header = list->header();
+        const std::vector<int> columns{1, 2, 4, 5};
+        std::vector<int> shown;
+        for (const int column : columns)
+            shown.push_back(header->sectionSize(column));
+        QAbstractItemDelegate* own = list->itemDelegate();
+        QStyledItemDelegate plain;
+        list->setItemDelegate(&plain);
+        std::vector<int> fits;
+        for (const int column : columns)
+            fits.push_back(std::max(static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column),
+                                    header->sectionSizeHint(column)));
+        list->setItemDelegate(own);
+        QCOMPARE(shown, fits);
+    }
+
     // The past games say which were the day's result, which practice on a day's grid, and nothing for the rest.
     void pastGamesTellTheDaysGrid_data()
     {
