@@ -194,7 +194,8 @@ def case_stats(folder, args, watch, sizes):
             after.append((game.rss(), anon()))
         game.end()
         out[label] = dict(ms=statistics.median(times), before=before[0][0], open=max(opened)[0], after=after[-1][0],
-                          before_anon=before[0][1], open_anon=max(opened)[1], after_anon=after[-1][1])
+                          before_anon=before[0][1], open_anon=max(opened)[1], after_anon=after[-1][1],
+                          first_after=after[0][0], first_after_anon=after[0][1])
     return out
 
 
@@ -318,8 +319,9 @@ def main():
                 r = case_stats(folder, args, watch, [("empty", None), ("50", small), ("20,000", history)])
                 for label, v in r.items():
                     print(f"stats {label:>7}: F4 {v['ms']:.0f} ms; RSS before {v['before']:.1f} MB, "
-                          f"open {v['open']:.1f} MB, after {v['after']:.1f} MB; "
-                          f"anonymous {v['before_anon']:.1f} / {v['open_anon']:.1f} / {v['after_anon']:.1f} MB")
+                          f"open {v['open']:.1f} MB, after {v['after']:.1f} MB "
+                          f"({v['first_after']:.1f} after the first); anonymous {v['before_anon']:.1f} / "
+                          f"{v['open_anon']:.1f} / {v['after_anon']:.1f} MB ({v['first_after_anon']:.1f})")
             if "scores" in only:
                 r = case_scores(folder, args, watch, [("empty", None), ("100,000", table)])
                 for label, v in r.items():
