@@ -243,6 +243,7 @@ private slots:
             QCOMPARE(chart->backgroundBrush().color(), window);
         }
     }
+
     // The figure columns fit their texts after what changes them: rows read as the list settles
     // (the widest score comes in the last of them), then a larger font.
     void columnsFitTheirTexts_data()
