@@ -41,6 +41,19 @@ std::vector<GameRecord> ThreeGames()
     return games;
 }
 
+// @p count games like the first of ThreeGames, a minute apart, each scoring @p score.
+std::vector<GameRecord> SameGames(int count, int score)
+{
+    std::vector<GameRecord> games(std::size_t(count), ThreeGames().front());
+    for (int i = 0; i < count; ++i) {
+        GameRecord& game = games[std::size_t(i)];
+        game.id = i + 1;
+        game.ended = game.ended.addSecs(60 * i);
+        game.score = score;
+    }
+    return games;
+}
+
 template <class T>
 T* Child(const QWidget& window, const char* name)
 {
@@ -172,12 +185,7 @@ private slots:
     {
         QFETCH(int, games);
         QFETCH(int, score);
-        std::vector<GameRecord> history(std::size_t(games), ThreeGames().front());
-        for (int i = 0; i < games; ++i) {
-            history[std::size_t(i)].id = i + 1;
-            history[std::size_t(i)].score = score;
-        }
-        TfrmStatistics statistics(history, {}, nullptr);
+        TfrmStatistics statistics(SameGames(games, score), {}, nullptr);
         for (const char* name : {"chtScores", "chtHistogram"}) {
             for (QAbstractAxis* axis : Child<QChartView>(statistics, name)->chart()->axes()) {
                 auto* values = qobject_cast<QValueAxis*>(axis);
@@ -256,12 +264,7 @@ private slots:
     {
         QFETCH(bool, largerFont);
         constexpr int kGames = 450;  // more than one reading of the list
-        std::vector<GameRecord> games(std::size_t(kGames), ThreeGames().front());
-        for (int i = 0; i < kGames; ++i) {
-            games[std::size_t(i)].id = i + 1;
-            games[std::size_t(i)].ended = games[0].ended.addSecs(60 * i);
-            games[std::size_t(i)].score = 7;
-        }
+        std::vector<GameRecord> games = SameGames(kGames, 7);
         games.front().score = 1234567;  // the oldest: listed last
         TfrmStatistics window(games, {}, nullptr);
         window.show();
