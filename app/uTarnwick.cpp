@@ -248,7 +248,7 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     // Games a quit, a signal or a crash left waiting go in soon after the start, not at its cost.
     QTimer::singleShot(kWaitingGamesDelayMs, this, [this] {
         if (history_->MayHaveWaiting())
-            TellHistory(history_->KeepWaiting());
+            KeepWaitingGames();
     });
 
     if (!services_.sounds) {
@@ -357,6 +357,7 @@ void TfrmTarnwick::closeEvent(QCloseEvent* event)
             TellAboutRows(this, problem, rowsTone);
     }
     LeaveGame();  // quitting, or a signal to quit, ends the day's attempt as it stands
+    history_->Closing();
     FormClose();
     event->accept();
 }
@@ -996,6 +997,15 @@ void TfrmTarnwick::KeepInHistory(const QString& name, const QDateTime& ended)
     }
     actCopyResult->setEnabled(!history_->ResultLine().isEmpty());
     TellHistory(report);
+}
+
+// A slice at a time, each on a turn of its own: a long queue never keeps the window from answering.
+void TfrmTarnwick::KeepWaitingGames()
+{
+    bool more = false;
+    TellHistory(history_->KeepWaiting(&more));
+    if (more)
+        QTimer::singleShot(0, this, &TfrmTarnwick::KeepWaitingGames);
 }
 
 // The history's trouble stays in the status line until the next word; a line

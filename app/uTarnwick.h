@@ -119,6 +119,7 @@ private:
     void LeaveGame();
     void ShowDayInTitle();
     void KeepInHistory(const QString& name, const QDateTime& ended);
+    void KeepWaitingGames();
     void TellHistory(const QString& report);
     const tarnwick::Solver& GridSolver();
     QString AskName(const QString& initial, const QString& told);

@@ -21,7 +21,7 @@ struct GameRecord {
     };
 
     qint64 id = 0;  ///< the store's key; 0 before it is recorded
-    QString key;    ///< what the file of waiting games knows it by, while it waits
+    QString uid;    ///< the game's own, made when it starts: a game waiting for the history goes in once
     QDateTime started;  ///< UTC
     QDateTime ended;    ///< UTC
     bool timed = true;

@@ -18,7 +18,7 @@ public:
     QString TakeReportInFull() override { return TakeReport(); }
     QString lastProblem() const override { return QStringLiteral("The game history is not installed."); }
     int Waiting() const override { return 0; }
-    bool KeepWaiting() override { return true; }
+    bool KeepWaiting(int) override { return true; }
 
 private:
     QString report_ = QStringLiteral("The game history is not installed: this game is not kept in it.");

@@ -7,6 +7,9 @@
 #include "store.h"
 
 #include <QFileInfo>
+#include <QUuid>
+
+#include <cstdio>
 
 namespace history {
 
@@ -38,10 +41,22 @@ int HistoryRecorder::Waiting()
     return store().Waiting();
 }
 
-QString HistoryRecorder::KeepWaiting()
+QString HistoryRecorder::KeepWaiting(bool* more)
 {
-    store().KeepWaiting();
+    const bool done = store().KeepWaiting(Store::kSlice);
+    if (more)
+        *more = !done && store().lastProblem().isEmpty();
     return store().TakeReport();
+}
+
+void HistoryRecorder::Closing()
+{
+    // Only a store in use can hold games in memory; those in the waiting file go in at the next start.
+    if (!store_ || store_->Waiting() == 0)
+        return;
+    store_->KeepWaiting();
+    if (const QString where = store_->WhereGamesWait(); !where.isEmpty())
+        std::fprintf(stderr, "Tarnwick: %s\n", qPrintable(where));
 }
 
 void HistoryRecorder::Started(const QDateTime& now, bool timed, const QDate& day, const QString& language,
@@ -55,11 +70,26 @@ void HistoryRecorder::Started(const QDateTime& now, bool timed, const QDate& day
     day_ = day;
     practice_ = false;
     attempt_ = false;
+    uid_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (day.isValid()) {
         attempt_ = !(attemptedOn_ == day && attemptedIn_ == language) && !store().DayPlayed(day, language);
         practice_ = !attempt_ || !timed;
         attemptedOn_ = day;
         attemptedIn_ = language;
+    }
+    if (attempt_) {
+        // On disk before the letters show: a kill from here on still spends the day's attempt.
+        GameRecord tried;
+        tried.uid = uid_;
+        tried.started = started_;
+        tried.ended = started_;
+        tried.timed = timed_;
+        tried.name = QString();
+        tried.day = day_;
+        tried.daily = GameRecord::Daily::Result;
+        tried.dailyGenerator = tarnwick::kDailyGeneratorVersion;
+        tried.language = language_;
+        store().Begin(tried);
     }
 }
 
@@ -88,6 +118,7 @@ QString HistoryRecorder::Finished(const tarnwick::Game& game, const QString& nam
     running_ = false;
 
     GameRecord record;
+    record.uid = uid_;
     record.started = started_;
     record.ended = now.toUTC();
     record.timed = timed_;

@@ -65,8 +65,11 @@ public:
     [[nodiscard]] bool MayHaveWaiting() const;
     /// Games waiting for the history now; loads the module.
     [[nodiscard]] int Waiting();
-    /// Tries the games that wait again. @return what went wrong for the player, as Finished.
-    QString KeepWaiting();
+    /// Tries a slice of the games that wait again; @p more, when given, says whether more wait to be tried now.
+    /// @return what went wrong for the player, as Finished.
+    QString KeepWaiting(bool* more = nullptr);
+    /// The window closes: games still waiting are tried once more, and standard error says where any are left.
+    void Closing();
 
 private:
 
@@ -75,6 +78,7 @@ private:
     bool running_ = false;
     bool timed_ = true;
     QDateTime started_;
+    QString uid_;  // the running game's, made when it starts
     QDate day_;
     bool practice_ = false;
     bool attempt_ = false;

@@ -68,6 +68,11 @@ const std::vector<std::vector<const char*>>& Migrations()
             "DROP INDEX games_one_result_a_day",
             "CREATE UNIQUE INDEX games_one_result_a_day_per_language ON games (language, day) WHERE daily = 1",
         },
+        {
+            // Each game's own id, made when it started: a game that waited goes in once, whatever its times.
+            "ALTER TABLE games ADD COLUMN uid TEXT",
+            "CREATE UNIQUE INDEX games_by_uid ON games (uid)",
+        },
     };
     return migrations;
 }
@@ -100,12 +105,6 @@ GameRecord::Daily FromColumn(int daily)
 QString Text(const QString& text)
 {
     return text.isNull() ? QStringLiteral("") : text;
-}
-
-// A waiting game's key is "<pid>-<ms when recorded>-<count>".
-std::pair<qint64, int> RecordedOrder(const QString& key)
-{
-    return {key.section(u'-', 1, 1).toLongLong(), key.section(u'-', 2, 2).toInt()};
 }
 
 QString DayText(const QDate& day)
@@ -378,7 +377,7 @@ bool OnlyOurs(int version, const QStringList& objects, QString& whose)
     static const QStringList ours{QStringLiteral("games"), QStringLiteral("words"), QStringLiteral("layouts"),
                                   QStringLiteral("games_one_result_a_day"), QStringLiteral("games_by_end"),
                                   QStringLiteral("games_by_score"), QStringLiteral("words_by_points"),
-                                  QStringLiteral("games_one_result_a_day_per_language")};
+                                  QStringLiteral("games_one_result_a_day_per_language"), QStringLiteral("games_by_uid")};
     QStringList others;
     for (const QString& object : objects) {
         if (!ours.contains(object))
@@ -533,6 +532,27 @@ QString HistoryStore::WaitingSentence() const
                       : QStringLiteral("%1 finished games wait in %2.").arg(count).arg(file);
 }
 
+QString HistoryStore::WhereGamesWait() const
+{
+    const int lost = int(inMemory_.size());
+    const int onDisk = Waiting() - lost;
+    QString said;
+    if (onDisk > 0)
+        said = onDisk == 1
+            ? QStringLiteral("1 finished game waits in %1 and goes into the game history at the next start.")
+                  .arg(QDir::toNativeSeparators(waitingFile_->path()))
+            : QStringLiteral("%1 finished games wait in %2 and go into the game history at the next start.")
+                  .arg(onDisk)
+                  .arg(QDir::toNativeSeparators(waitingFile_->path()));
+    if (lost > 0)
+        said += (said.isEmpty() ? QString() : QStringLiteral(" "))
+            + QStringLiteral("%1 finished game%2 could be kept nowhere and %3 lost to the game history.")
+                  .arg(lost)
+                  .arg(lost == 1 ? QString() : QStringLiteral("s"))
+                  .arg(lost == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+    return said;
+}
+
 QString HistoryStore::waitingPath() const
 {
     return waitingFile_->path();
@@ -548,7 +568,16 @@ QString HistoryStore::BriefWaiting() const
 
 int HistoryStore::Waiting() const
 {
-    return waitingFile_->Count() + int(inMemory_.size());
+    int count = int(inMemory_.size());
+    for (const WaitingGames::Entry& entry : waitingFile_->Waiting())
+        count += written_.contains(entry.uid) || unreadable_.contains(entry.uid) ? 0 : 1;
+    return count;
+}
+
+bool HistoryStore::Begin(GameRecord& game)
+{
+    QString why;
+    return waitingFile_->Begin(game, why);
 }
 
 bool HistoryStore::Record(GameRecord& game)
@@ -566,172 +595,105 @@ bool HistoryStore::Record(GameRecord& game)
                            .arg(QDir::toNativeSeparators(waitingFile_->path()));
         briefConsequence_ = QStringLiteral("this game waits.");
     }
-    return Apply(&game);
+    return Apply(&game, kSlice);
 }
 
-bool HistoryStore::KeepWaiting()
+bool HistoryStore::KeepWaiting(int most)
 {
     if (readOnly_)
         return false;
     consequence_ = WaitingSentence();
     briefConsequence_ = BriefWaiting();
-    return Apply(nullptr);
+    return Apply(nullptr, most);
 }
 
-bool HistoryStore::Apply(GameRecord* current)
+bool HistoryStore::Apply(GameRecord* current, int most)
 {
-    if (const QString aside = waitingFile_->TakeSetAside(); !aside.isEmpty()) {
-        report_ += (report_.isEmpty() ? QString() : QStringLiteral(" "))
-            + QStringLiteral("Games that waited could not be read; kept as %1.").arg(QFileInfo(aside).fileName());
-        reportInFull_ += (reportInFull_.isEmpty() ? QString() : QStringLiteral("\n\n"))
-            + QStringLiteral("The file of games waiting for the history could not be read and is kept as %1.")
-                  .arg(QDir::toNativeSeparators(aside));
-    }
     bool kept = false;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!Open())
             break;
-        std::vector<GameRecord> games = waitingFile_->Games();
-        games.insert(games.end(), inMemory_.begin(), inMemory_.end());
-        // In the order they ended, then were recorded: some may have waited in memory, others on disk.
-        std::stable_sort(games.begin(), games.end(), [](const GameRecord& a, const GameRecord& b) {
-            return std::pair(a.ended, RecordedOrder(a.key)) < std::pair(b.ended, RecordedOrder(b.key));
-        });
-        QSet<QString> written;
-        bool all = true;
-        for (GameRecord& next : games) {
-            if (!Write(next)) {
-                all = false;
+        // Those that waited, oldest first, a slice at a time with the game just ended: a long queue
+        // never holds the window up for long.
+        std::vector<GameRecord> batch;
+        bool more = false;
+        int others = 0;
+        for (const WaitingGames::Entry& entry : waitingFile_->Waiting()) {
+            const bool isCurrent = current && entry.uid == current->uid;
+            if (written_.contains(entry.uid) || unreadable_.contains(entry.uid))
+                continue;
+            if (!isCurrent && others == most) {
+                more = true;
+                continue;
+            }
+            others += isCurrent ? 0 : 1;
+            if (std::optional<GameRecord> game = WaitingGames::Game(entry))
+                batch.push_back(std::move(*game));
+            else
+                unreadable_.insert(entry.uid);
+        }
+        batch.insert(batch.end(), inMemory_.begin(), inMemory_.end());
+        if (!WriteAll(batch)) {
+            if (!damagedNow_)
+                break;
+            damagedNow_ = false;
+            if (!SetAside()) {
+                Fail(Trouble::Unopened, {});
                 break;
             }
-            written.insert(next.key);
-            if (current && next.key == current->key) {
-                current->id = next.id;
-                current->daily = next.daily;
+            continue;
+        }
+        for (const GameRecord& game : batch) {
+            written_.insert(game.uid);
+            if (current && game.uid == current->uid) {
+                current->id = game.id;
+                current->daily = game.daily;
                 kept = true;
             }
         }
-        // Left in the file when this fails: the history, which has them, takes them once only.
+        std::erase_if(inMemory_, [this](const GameRecord& game) { return written_.contains(game.uid); });
+        // Taken out of the file once the queue is through; until then the history's uids keep each in once.
         QString why;
-        waitingFile_->Remove(written, why);
-        std::erase_if(inMemory_, [&written](const GameRecord& game) { return written.contains(game.key); });
-        if (all) {
-            lastProblem_.clear();
-            consequence_.clear();
-            briefConsequence_.clear();
-            return current ? kept : true;
+        if (!more && waitingFile_->Remove(written_, why, unreadable_)) {
+            written_.clear();
+            unreadable_.clear();
         }
-        if (!damagedNow_)
-            break;
-        damagedNow_ = false;
-        if (!SetAside()) {
-            Fail(Trouble::Unopened, {});
-            break;
+        if (const QString aside = waitingFile_->TakeSetAside(); !aside.isEmpty()) {
+            report_ += (report_.isEmpty() ? QString() : QStringLiteral(" "))
+                + QStringLiteral("Games that waited could not be read; kept as %1.").arg(QFileInfo(aside).fileName());
+            reportInFull_ += (reportInFull_.isEmpty() ? QString() : QStringLiteral("\n\n"))
+                + QStringLiteral("Part of the file of games waiting for the history could not be read and is kept "
+                                 "as %1; the games that could be read went in.")
+                      .arg(QDir::toNativeSeparators(aside));
         }
+        lastProblem_.clear();
+        consequence_.clear();
+        briefConsequence_.clear();
+        return current ? kept : !more;
     }
     consequence_.clear();
     briefConsequence_.clear();
     return false;
 }
 
-bool HistoryStore::Write(GameRecord& game)
+// One transaction for the whole batch: a long queue costs one sync, not one a game.
+bool HistoryStore::WriteAll(std::vector<GameRecord>& games)
 {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlError error;
     bool done = false;
-    GameRecord::Daily daily = GameRecord::Daily::No;
-    qint64 id = 0;
     {
         QSqlQuery query(db);
-        const auto run = [&query, &error]() {
-            if (!query.exec()) {
-                error = query.lastError();
-                return false;
-            }
-            return true;
-        };
-        const auto runText = [&query, &error](const QString& statement) {
-            if (!query.exec(statement)) {
-                error = query.lastError();
-                return false;
-            }
-            return true;
-        };
-        // Immediate: the day's result is decided and written under one lock.
-        done = runText(QStringLiteral("BEGIN IMMEDIATE"));
-        const bool onDaysGrid = game.day.isValid();
-        // A waiting game may be in already: written by a copy that ended before it could remove it
-        // from the waiting file. A game is known by its start and end to the millisecond.
-        bool already = false;
-        if (done) {
-            query.prepare(QStringLiteral("SELECT id, daily FROM games WHERE started = ? AND ended = ? AND score = ? "
-                                         "AND name = ? AND timed = ? AND day IS ?"));
-            query.addBindValue(game.started.toMSecsSinceEpoch());
-            query.addBindValue(game.ended.toMSecsSinceEpoch());
-            query.addBindValue(game.score);
-            query.addBindValue(Text(game.name));
-            query.addBindValue(game.timed ? 1 : 0);
-            query.addBindValue(onDaysGrid ? QVariant(DayText(game.day)) : QVariant(QMetaType(QMetaType::QString)));
-            done = run();
-            if (done && query.next()) {
-                already = true;
-                id = query.value(0).toLongLong();
-                daily = FromColumn(query.value(1).toInt());
-            }
-            query.finish();
+        // Immediate: each day's result is decided and written under one lock.
+        done = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!done)
+            error = query.lastError();
+        for (std::size_t i = 0; done && i < games.size(); ++i)
+            done = Write(query, games[i], error);
+        if (done && !query.exec(QStringLiteral("COMMIT"))) {
+            error = query.lastError();
+            done = false;
         }
-        if (already) {
-            query.exec(QStringLiteral("ROLLBACK"));
-            game.id = id;
-            game.daily = daily;
-            return true;
-        }
-        if (done && onDaysGrid) {
-            // One attempt a day in each language: the day's first game is its result, and only when
-            // played on the clock (results are compared on it); every later game on that grid is practice.
-            query.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM games WHERE day = ? AND language = ?)"));
-            query.addBindValue(DayText(game.day));
-            query.addBindValue(LanguageText(game.language));
-            done = run() && query.next();
-            if (done)
-                daily = query.value(0).toBool() || !game.timed ? GameRecord::Daily::Practice
-                                                               : GameRecord::Daily::Result;
-        }
-        if (done) {
-            query.prepare(QStringLiteral("INSERT INTO games (started, ended, timed, score, name, longest_word, "
-                                         "best_score, daily, day, daily_generator, language) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            query.addBindValue(game.started.toMSecsSinceEpoch());
-            query.addBindValue(game.ended.toMSecsSinceEpoch());
-            query.addBindValue(game.timed ? 1 : 0);
-            query.addBindValue(game.score);
-            query.addBindValue(Text(game.name));
-            query.addBindValue(Text(game.longestWord));
-            query.addBindValue(game.bestScore);
-            query.addBindValue(ToColumn(daily));
-            query.addBindValue(onDaysGrid ? QVariant(DayText(game.day)) : QVariant(QMetaType(QMetaType::QString)));
-            query.addBindValue(onDaysGrid ? game.dailyGenerator : 0);
-            query.addBindValue(LanguageText(game.language));
-            done = run();
-            id = done ? query.lastInsertId().toLongLong() : 0;
-        }
-        for (std::size_t i = 0; done && i < game.words.size(); ++i) {
-            query.prepare(QStringLiteral("INSERT INTO words (game_id, position, word, points) VALUES (?, ?, ?, ?)"));
-            query.addBindValue(id);
-            query.addBindValue(qint64(i));
-            query.addBindValue(Text(game.words[i].word));
-            query.addBindValue(game.words[i].points);
-            done = run();
-        }
-        for (std::size_t i = 0; done && i < game.layouts.size(); ++i) {
-            query.prepare(QStringLiteral("INSERT INTO layouts (game_id, position, cells) VALUES (?, ?, ?)"));
-            query.addBindValue(id);
-            query.addBindValue(qint64(i));
-            query.addBindValue(Text(game.layouts[i]));
-            done = run();
-        }
-        if (done)
-            done = runText(QStringLiteral("COMMIT"));
         if (!done)
             query.exec(QStringLiteral("ROLLBACK"));
     }
@@ -740,11 +702,95 @@ bool HistoryStore::Write(GameRecord& game)
         damagedNow_ = trouble == Trouble::Damaged && !readOnly_;
         if (!damagedNow_)
             Fail(trouble, {});
+    }
+    return done;
+}
+
+bool HistoryStore::Write(QSqlQuery& query, GameRecord& game, QSqlError& error)
+{
+    const auto run = [&query, &error]() {
+        if (!query.exec()) {
+            error = query.lastError();
+            return false;
+        }
+        return true;
+    };
+    const bool onDaysGrid = game.day.isValid();
+    GameRecord::Daily daily = GameRecord::Daily::No;
+    qint64 id = 0;
+    // A waiting game may be in already: written by a copy that ended before it could take it out of
+    // the waiting file. A game is known by its uid; one an older version left, by its start and end.
+    if (game.uid.startsWith(QLatin1String("v1-"))) {
+        query.prepare(QStringLiteral("SELECT id, daily FROM games WHERE started = ? AND ended = ? AND score = ? "
+                                     "AND name = ? AND timed = ? AND day IS ?"));
+        query.addBindValue(game.started.toMSecsSinceEpoch());
+        query.addBindValue(game.ended.toMSecsSinceEpoch());
+        query.addBindValue(game.score);
+        query.addBindValue(Text(game.name));
+        query.addBindValue(game.timed ? 1 : 0);
+        query.addBindValue(onDaysGrid ? QVariant(DayText(game.day)) : QVariant(QMetaType(QMetaType::QString)));
+    } else {
+        query.prepare(QStringLiteral("SELECT id, daily FROM games WHERE uid = ?"));
+        query.addBindValue(game.uid);
+    }
+    if (!run())
         return false;
+    if (query.next()) {
+        game.id = query.value(0).toLongLong();
+        game.daily = FromColumn(query.value(1).toInt());
+        query.finish();
+        return true;
+    }
+    query.finish();
+    if (onDaysGrid) {
+        // One attempt a day in each language: the day's first game is its result, and only when
+        // played on the clock (results are compared on it); every later game on that grid is practice.
+        query.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM games WHERE day = ? AND language = ?)"));
+        query.addBindValue(DayText(game.day));
+        query.addBindValue(LanguageText(game.language));
+        if (!run() || !query.next())
+            return false;
+        daily = query.value(0).toBool() || !game.timed ? GameRecord::Daily::Practice : GameRecord::Daily::Result;
+        query.finish();
+    }
+    query.prepare(QStringLiteral("INSERT INTO games (started, ended, timed, score, name, longest_word, "
+                                 "best_score, daily, day, daily_generator, language, uid) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    query.addBindValue(game.started.toMSecsSinceEpoch());
+    query.addBindValue(game.ended.toMSecsSinceEpoch());
+    query.addBindValue(game.timed ? 1 : 0);
+    query.addBindValue(game.score);
+    query.addBindValue(Text(game.name));
+    query.addBindValue(Text(game.longestWord));
+    query.addBindValue(game.bestScore);
+    query.addBindValue(ToColumn(daily));
+    query.addBindValue(onDaysGrid ? QVariant(DayText(game.day)) : QVariant(QMetaType(QMetaType::QString)));
+    query.addBindValue(onDaysGrid ? game.dailyGenerator : 0);
+    query.addBindValue(LanguageText(game.language));
+    query.addBindValue(game.uid.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(game.uid));
+    if (!run())
+        return false;
+    id = query.lastInsertId().toLongLong();
+    for (std::size_t i = 0; i < game.words.size(); ++i) {
+        query.prepare(QStringLiteral("INSERT INTO words (game_id, position, word, points) VALUES (?, ?, ?, ?)"));
+        query.addBindValue(id);
+        query.addBindValue(qint64(i));
+        query.addBindValue(Text(game.words[i].word));
+        query.addBindValue(game.words[i].points);
+        if (!run())
+            return false;
+    }
+    for (std::size_t i = 0; i < game.layouts.size(); ++i) {
+        query.prepare(QStringLiteral("INSERT INTO layouts (game_id, position, cells) VALUES (?, ?, ?)"));
+        query.addBindValue(id);
+        query.addBindValue(qint64(i));
+        query.addBindValue(Text(game.layouts[i]));
+        if (!run())
+            return false;
     }
     game.id = id;
     game.daily = daily;
-    if (!game.day.isValid())
+    if (!onDaysGrid)
         game.dailyGenerator = 0;
     return true;
 }
@@ -814,7 +860,7 @@ bool HistoryStore::Read(const std::function<bool(QSqlQuery&)>& body)
 {
     // The games that wait go in first, so they are among those read.
     if (!readOnly_ && Waiting() > 0)
-        KeepWaiting();
+        KeepWaiting(kSlice);
     consequence_ = WaitingSentence();
     briefConsequence_ = BriefWaiting();
     const auto done = qScopeGuard([this] {
@@ -1036,6 +1082,9 @@ std::optional<GameRecord> HistoryStore::DayResult(const QDate& day, const QStrin
 
 bool HistoryStore::DayPlayed(const QDate& day, const QString& language)
 {
+    // The waiting file is ours and answers when the history is held: an attempt a kill cut short counts too.
+    if (waitingFile_->DayTried(day, LanguageText(language)))
+        return true;
     bool played = false;
     Read([&](QSqlQuery& query) {
         query.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM games WHERE day = ? AND language = ?)"));

@@ -37,7 +37,7 @@ class WaitingGames;
 class HistoryStore final : public Store {
 public:
     /// Raised by each change of the tables; a file of a later version is never written.
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
     /// The oldest version a read-only store can read: the one that added the language.
     static constexpr int kLeastReadableVersion = 3;
     /// The game's mark on its history (PRAGMA application_id): "TRNW".
@@ -65,6 +65,8 @@ public:
     /// daily and id say what became of it.
     /// @return whether the history now holds it (false: it waits in memory).
     bool Record(GameRecord& game) override;
+    /// Notes in the waiting file that @p game, the day's attempt, has started (its uid made when it has none).
+    bool Begin(GameRecord& game) override;
 
     /// Every game kept, whole, oldest first (by end, then by id); empty when
     /// the history cannot be read or is a newer Tarnwick's.
@@ -90,8 +92,9 @@ public:
     /// Games recorded but not in the history yet: in the waiting file (this
     /// copy's and any other's) and, when that could not be written, in memory.
     [[nodiscard]] int Waiting() const override;
-    /// Puts the games that wait into the history; true when none is left waiting.
-    bool KeepWaiting() override;
+    /// Puts up to @p most of the games that wait into the history; true when none is left waiting.
+    bool KeepWaiting(int most = kEveryGame) override;
+    [[nodiscard]] QString WhereGamesWait() const override;
     /// Where games wait for the history: "<file>.waiting".
     [[nodiscard]] QString waitingPath() const;
 
@@ -108,9 +111,12 @@ private:
     bool Open();
     void Close();
     bool Migrate(int from);
-    bool Write(GameRecord& game);
+    /// Writes @p games in one transaction; each one's id and daily say what became of it.
+    bool WriteAll(std::vector<GameRecord>& games);
+    /// Writes @p game inside the caller's transaction, once: one the history has already is only looked up.
+    bool Write(QSqlQuery& query, GameRecord& game, QSqlError& error);
     /// Writes every game that waits; @p current, when given, is the one just recorded.
-    bool Apply(GameRecord* current);
+    bool Apply(GameRecord* current, int most);
     [[nodiscard]] QString WaitingSentence() const;
     [[nodiscard]] QString BriefWaiting() const;
     bool Fail(Trouble trouble, const QString& detail, const QString& briefDetail = {});
@@ -147,6 +153,8 @@ private:
     bool damagedNow_ = false;  // the last write found the file damaged
     std::unique_ptr<WaitingGames> waitingFile_;
     std::vector<GameRecord> inMemory_;  // could not be put in the waiting file either
+    QSet<QString> written_;     // in the history and still in the waiting file, by uid
+    QSet<QString> unreadable_;  // waiting lines whose game could not be read, kept aside with the next rewrite
     QString consequence_;  // what the trouble met now means for the games, told with it
     QString briefConsequence_;  // the same for the status line
     QString reportInFull_;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -141,10 +142,18 @@ public:
     virtual QString TakeReportInFull() = 0;
     /// The last trouble met, told or not; empty after a success.
     [[nodiscard]] virtual QString lastProblem() const = 0;
+    /// Notes that @p game, the day's attempt, has started, so a kill from here on still counts it;
+    /// gives it its uid when it has none. False when it could not be noted.
+    virtual bool Begin(GameRecord& game) { return !game.uid.isEmpty(); }
     /// Finished games the history has not taken yet (they wait on disk, beside it).
     [[nodiscard]] virtual int Waiting() const = 0;
-    /// Tries again to put the waiting games in; true when none is left waiting.
-    virtual bool KeepWaiting() = 0;
+    static constexpr int kEveryGame = std::numeric_limits<int>::max();
+    /// How many waiting games go in at once while the window waits: a long queue goes in over many turns.
+    static constexpr int kSlice = 200;
+    /// For standard error as the game quits: where games still wait, and any that could be kept nowhere.
+    [[nodiscard]] virtual QString WhereGamesWait() const { return {}; }
+    /// Tries again to put up to @p most of the waiting games in; true when none is left waiting.
+    virtual bool KeepWaiting(int most = kEveryGame) = 0;
 
     /// Lets go of what reading took (the file's cache); the next use opens it again.
     virtual void Release() {}

@@ -10,21 +10,26 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QUuid>
 
-#include <atomic>
+#include <memory>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace history {
 
 namespace {
 
-constexpr char kFormat[] = "Tarnwick waiting games";
-constexpr int kFormatVersion = 1;
-// A waiting file is a few kB a game; far more is not one of ours.
-constexpr qint64 kLargestFile = 64 * 1024 * 1024;
+constexpr char kHeader[] = "Tarnwick waiting games 2\n";
+// The first version held every game in one JSON document; it is still read, and rewritten as lines.
+constexpr char kFormatV1[] = "Tarnwick waiting games";
+// A game is a few kB; far more than a year of games is not a file of ours.
+constexpr qint64 kLargestFile = 512 * 1024 * 1024;
 constexpr int kLockWaitMs = 2000;
 
 QJsonObject ToJson(const GameRecord& game)
@@ -36,7 +41,7 @@ QJsonObject ToJson(const GameRecord& game)
     for (const QString& layout : game.layouts)
         layouts.append(layout);
     return {
-        {QStringLiteral("key"), game.key},
+        {QStringLiteral("uid"), game.uid},
         {QStringLiteral("started"), QString::number(game.started.toMSecsSinceEpoch())},
         {QStringLiteral("ended"), QString::number(game.ended.toMSecsSinceEpoch())},
         {QStringLiteral("timed"), game.timed},
@@ -56,7 +61,7 @@ bool FromJson(const QJsonObject& object, GameRecord& game)
 {
     bool startedOk = false;
     bool endedOk = false;
-    game.key = object.value(QStringLiteral("key")).toString();
+    game.uid = object.value(QStringLiteral("uid")).toString();
     game.started = QDateTime::fromMSecsSinceEpoch(
         object.value(QStringLiteral("started")).toString().toLongLong(&startedOk), Qt::UTC);
     game.ended = QDateTime::fromMSecsSinceEpoch(object.value(QStringLiteral("ended")).toString().toLongLong(&endedOk),
@@ -74,56 +79,111 @@ bool FromJson(const QJsonObject& object, GameRecord& game)
     game.dailyGenerator = game.day.isValid() ? object.value(QStringLiteral("dailyGenerator")).toInt() : 0;
     game.daily = game.day.isValid() ? GameRecord::Daily::Result : GameRecord::Daily::No;
     game.language = object.value(QStringLiteral("language")).toString(QStringLiteral("en"));
-    return !game.key.isEmpty() && startedOk && endedOk;
+    return !game.uid.isEmpty() && startedOk && endedOk;
 }
 
-enum class Read { Nothing, Games, Unreadable, NotAFile };
-
-// The file's games; a file that is there but holds no games of this format is Unreadable.
-Read ReadFile(const QString& path, std::vector<GameRecord>& games, QString& why)
+// "<uid> <F|S> <pid> <day|-> <language> <game as JSON>": what the index needs stands before the JSON.
+QByteArray LineOf(const GameRecord& game, bool finished)
 {
-    games.clear();
+    return game.uid.toUtf8() + (finished ? " F " : " S ") + QByteArray::number(QCoreApplication::applicationPid())
+        + ' ' + (game.day.isValid() ? game.day.toString(Qt::ISODate).toLatin1() : QByteArray("-")) + ' '
+        + (game.language.isEmpty() ? QByteArray("en") : game.language.toUtf8()) + ' '
+        + QJsonDocument(ToJson(game)).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// A v1 file's games as lines, each known by its old key: a game an older copy left goes in once too.
+bool LinesOfV1(const QByteArray& bytes, QByteArray& lines)
+{
+    const QJsonObject top = QJsonDocument::fromJson(bytes).object();
+    if (top.value(QStringLiteral("format")).toString() != QLatin1String(kFormatV1)
+        || top.value(QStringLiteral("version")).toInt() != 1)
+        return false;
+    lines = kHeader;
+    for (const QJsonValue& value : top.value(QStringLiteral("games")).toArray()) {
+        QJsonObject object = value.toObject();
+        object.insert(QStringLiteral("uid"), QStringLiteral("v1-") + object.value(QStringLiteral("key")).toString());
+        GameRecord game;
+        if (!FromJson(object, game))
+            return false;
+        lines += LineOf(game, true);
+    }
+    return true;
+}
+
+// Whether the copy of the game with process id @p pid still runs: its attempt is not left yet.
+bool Runs(qint64 pid)
+{
+    if (pid == QCoreApplication::applicationPid())
+        return true;
+#ifdef Q_OS_UNIX
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+#else
+    return false;
+#endif
+}
+
+bool ReadBytes(const QString& path, QByteArray& bytes, QString& why)
+{
     if (const QString what = NotAFile(path); !what.isEmpty()) {
         why = QStringLiteral("%1 is %2, not a file").arg(QDir::toNativeSeparators(path), what);
-        return Read::NotAFile;
+        return false;
     }
     QFile file(path);
+    bytes.clear();
     if (!file.exists())
-        return Read::Nothing;
+        return true;
     if (file.size() > kLargestFile || !file.open(QIODevice::ReadOnly)) {
         why = QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(path));
-        return Read::Unreadable;
+        return false;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    const QJsonObject top = document.object();
-    if (top.value(QStringLiteral("format")).toString() != QLatin1String(kFormat)
-        || top.value(QStringLiteral("version")).toInt() != kFormatVersion) {
-        why = QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(path));
-        return Read::Unreadable;
-    }
-    for (const QJsonValue& value : top.value(QStringLiteral("games")).toArray()) {
-        GameRecord game;
-        if (!FromJson(value.toObject(), game)) {
-            why = QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(path));
-            games.clear();
-            return Read::Unreadable;
-        }
-        games.push_back(std::move(game));
-    }
-    return Read::Games;
+    bytes = file.readAll();
+    return true;
 }
 
-QString NewKey()
+bool WriteWhole(const QString& path, const QByteArray& bytes, QString& why)
 {
-    static std::atomic<int> counter{0};
-    return QStringLiteral("%1-%2-%3")
-        .arg(QCoreApplication::applicationPid())
-        .arg(QDateTime::currentMSecsSinceEpoch())
-        .arg(++counter);
+    // Unbuffered: a buffered QSaveFile commits a short file on a full disk.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
+        || !file.commit()) {
+        why = QStringLiteral("%1 could not be written (%2)").arg(QDir::toNativeSeparators(path), file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+QString FreeBadName(const QString& path)
+{
+    QString aside = path + QStringLiteral(".bad");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = path + QStringLiteral(".bad.%1").arg(n);
+    return aside;
+}
+
+// The file's lock: only a regular file (or nothing) is one, since a lock opened where a FIFO stands
+// blocks for good. Null, with @p why, when it cannot be had.
+std::unique_ptr<QLockFile> TakeLock(const QString& path, QString& why)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        why = QStringLiteral("its folder %1 could not be made").arg(QDir::toNativeSeparators(folder));
+        return nullptr;
+    }
+    const QString lockPath = path + QStringLiteral(".lock");
+    if (const QString what = NotAFile(lockPath); !what.isEmpty()) {
+        why = QStringLiteral("%1 is %2, not a lock").arg(QDir::toNativeSeparators(lockPath), what);
+        return nullptr;
+    }
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    if (!lock->tryLock(kLockWaitMs)) {
+        why = QStringLiteral("another Tarnwick holds %1").arg(QDir::toNativeSeparators(lockPath));
+        return nullptr;
+    }
+    return lock;
 }
 
 }  // namespace
-
 QString NotAFile(const QString& path, bool followLink)
 {
 #ifdef Q_OS_UNIX
@@ -158,99 +218,256 @@ QString NotAFile(const QString& path, bool followLink)
 #endif
 }
 
+namespace {
+
+// The index's fields of one line; its JSON is read only when its game is asked for.
+bool ParseLine(QByteArrayView line, WaitingGames::Entry& entry)
+{
+    QByteArrayView rest = line;
+    QByteArrayView fields[5];
+    for (QByteArrayView& field : fields) {
+        const qsizetype space = rest.indexOf(' ');
+        if (space <= 0)
+            return false;
+        field = rest.first(space);
+        rest = rest.sliced(space + 1);
+    }
+    bool pidOk = false;
+    entry.uid = QString::fromUtf8(fields[0]);
+    entry.finished = fields[1] == "F";
+    entry.pid = fields[2].toLongLong(&pidOk);
+    entry.day = fields[3] == "-" ? QDate() : QDate::fromString(QString::fromLatin1(fields[3]), Qt::ISODate);
+    entry.language = QString::fromUtf8(fields[4]);
+    entry.json = rest.toByteArray();
+    return pidOk && (entry.finished || fields[1] == "S") && (fields[3] == "-" || entry.day.isValid())
+        && rest.startsWith('{') && rest.endsWith('}');
+}
+
+}  // namespace
+
 WaitingGames::WaitingGames(QString path)
     : path_(std::move(path))
 {
 }
 
+const WaitingGames::Index& WaitingGames::Read() const
+{
+    const QFileInfo info(path_);
+    const bool there = info.exists() || info.isSymLink();
+    const qint64 size = there ? info.size() : -1;
+    const qint64 modified = there ? info.lastModified().toMSecsSinceEpoch() : 0;
+    if (index_.read && size == index_.size && modified == index_.modified)
+        return index_;
+    index_ = Index{};
+    index_.read = true;
+    index_.size = size;
+    index_.modified = modified;
+    QByteArray bytes;
+    if (!ReadBytes(path_, bytes, index_.problem))
+        return index_;
+    index_.lines = Split(bytes);
+    return index_;
+}
+
+WaitingGames::Lines WaitingGames::Split(const QByteArray& read)
+{
+    Lines lines;
+    lines.bytes = read;
+    QByteArray& bytes = lines.bytes;
+    if (bytes.isEmpty())
+        return lines;
+    if (!bytes.startsWith(kHeader)) {
+        QByteArray converted;
+        if (!LinesOfV1(bytes, converted)) {
+            lines.damaged.push_back({0, bytes.size()});  // no file of ours: kept aside whole
+            return lines;
+        }
+        lines.v1 = true;
+        bytes = converted;
+    }
+    for (qsizetype at = qstrlen(kHeader); at < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', at);
+        const bool cut = end < 0;
+        if (cut)
+            end = bytes.size();
+        Entry entry;
+        entry.from = at;
+        entry.to = cut ? end : end + 1;
+        if (!cut && ParseLine(QByteArrayView(bytes).sliced(at, end - at), entry))
+            lines.entries.push_back(std::move(entry));
+        else
+            lines.damaged.push_back({entry.from, entry.to});
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::vector<WaitingGames::Entry> WaitingGames::Waiting(QString* why) const
+{
+    const Index& index = Read();
+    if (why)
+        *why = index.problem;
+    QSet<QString> finished;
+    for (const Entry& entry : index.lines.entries) {
+        if (entry.finished)
+            finished.insert(entry.uid);
+    }
+    std::vector<Entry> waiting;
+    QSet<QString> seen;
+    for (const Entry& entry : index.lines.entries) {
+        const bool left = !entry.finished && !finished.contains(entry.uid) && !Runs(entry.pid);
+        if ((entry.finished || left) && !seen.contains(entry.uid)) {
+            seen.insert(entry.uid);
+            waiting.push_back(entry);
+        }
+    }
+    return waiting;
+}
+
+std::optional<GameRecord> WaitingGames::Game(const Entry& entry)
+{
+    GameRecord game;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(entry.json, &error);
+    if (error.error != QJsonParseError::NoError || !FromJson(document.object(), game) || game.uid != entry.uid)
+        return std::nullopt;
+    return game;
+}
+
 std::vector<GameRecord> WaitingGames::Games(QString* why) const
 {
     std::vector<GameRecord> games;
-    QString problem;
-    ReadFile(path_, games, problem);
-    if (why)
-        *why = problem;
+    for (const Entry& entry : Waiting(why)) {
+        if (std::optional<GameRecord> game = Game(entry))
+            games.push_back(std::move(*game));
+    }
     return games;
 }
 
 int WaitingGames::Count() const
 {
-    return int(Games().size());
+    return int(Waiting().size());
+}
+
+bool WaitingGames::DayTried(const QDate& day, const QString& language) const
+{
+    const std::vector<Entry>& entries = Read().lines.entries;
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const Entry& entry) { return entry.day == day && entry.language == language; });
 }
 
 bool WaitingGames::Add(GameRecord& game, QString& why)
 {
-    game.key = NewKey();
-    return Change([&game](std::vector<GameRecord>& games) { games.push_back(game); }, why);
+    if (game.uid.isEmpty())
+        game.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return Append(LineOf(game, true), why);
 }
 
-bool WaitingGames::Remove(const QSet<QString>& keys, QString& why)
+bool WaitingGames::Begin(GameRecord& game, QString& why)
 {
-    if (keys.isEmpty())
-        return true;
-    return Change(
-        [&keys](std::vector<GameRecord>& games) {
-            std::erase_if(games, [&keys](const GameRecord& game) { return keys.contains(game.key); });
-        },
-        why);
+    if (game.uid.isEmpty())
+        game.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return Append(LineOf(game, false), why);
 }
 
-bool WaitingGames::Change(const std::function<void(std::vector<GameRecord>&)>& change, QString& why)
+bool WaitingGames::Append(const QByteArray& line, QString& why)
 {
-    const QString folder = QFileInfo(path_).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        why = QStringLiteral("its folder %1 could not be made").arg(QDir::toNativeSeparators(folder));
+    const std::unique_ptr<QLockFile> lock = TakeLock(path_, why);
+    if (!lock)
+        return false;
+    if (const QString what = NotAFile(path_); !what.isEmpty()) {
+        why = QStringLiteral("%1 is %2, not a file").arg(QDir::toNativeSeparators(path_), what);
         return false;
     }
-    // A lock opened where a FIFO stands blocks for good; only a regular file (or nothing) is one.
-    const QString lockPath = path_ + QStringLiteral(".lock");
-    if (const QString what = NotAFile(lockPath); !what.isEmpty()) {
-        why = QStringLiteral("%1 is %2, not a lock").arg(QDir::toNativeSeparators(lockPath), what);
-        return false;
-    }
-    QLockFile lock(lockPath);
-    if (!lock.tryLock(kLockWaitMs)) {
-        why = QStringLiteral("another Tarnwick holds %1").arg(QDir::toNativeSeparators(lockPath));
-        return false;
-    }
-    std::vector<GameRecord> games;
-    const Read read = ReadFile(path_, games, why);
-    if (read == Read::NotAFile)
-        return false;
-    if (read == Read::Unreadable) {
-        // Never written over: what it holds may be games.
-        QString aside = path_ + QStringLiteral(".bad");
-        for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
-            aside = path_ + QStringLiteral(".bad.%1").arg(n);
-        if (!QFile::rename(path_, aside))
+    QFile file(path_);
+    // Only its head and its last byte are read: a large file costs an append like a small one.
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray head = file.read(qstrlen(kHeader));
+        const bool ours = head == kHeader;
+        const bool whole = file.size() == 0 || (file.seek(file.size() - 1) && file.read(1) == "\n");
+        file.close();
+        if (!ours && !Rewrite({}, why))  // an older version's file, or no file of ours: lines first
             return false;
-        setAside_ = aside;
-        games.clear();
+        QFile appended(path_);
+        if (ours && appended.open(QIODevice::Append | QIODevice::Unbuffered)) {
+            // A line cut short by a kill stays a line of its own, kept aside at the next rewrite.
+            const QByteArray bytes = whole ? line : '\n' + line;
+            const bool done = appended.write(bytes) == bytes.size() && appended.flush();
+#ifdef Q_OS_UNIX
+            const bool synced = done && ::fsync(appended.handle()) == 0;
+#else
+            const bool synced = done;
+#endif
+            if (synced)
+                return true;
+            why = QStringLiteral("%1 could not be written (%2)").arg(QDir::toNativeSeparators(path_), appended.errorString());
+            // What a full disk let through is a cut line at most: kept aside, never taken for a game.
+            return false;
+        }
+        if (ours) {
+            why = QStringLiteral("%1 could not be written (%2)").arg(QDir::toNativeSeparators(path_), appended.errorString());
+            return false;
+        }
+    } else if (file.exists()) {
+        why = QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(path_));
+        return false;
     }
-    why.clear();
-    change(games);
-    if (games.empty()) {
+    QByteArray bytes;
+    QString problem;
+    if (!ReadBytes(path_, bytes, problem)) {
+        why = problem;
+        return false;
+    }
+    if (bytes.isEmpty())
+        bytes = kHeader;
+    return WriteWhole(path_, bytes + line, why);
+}
+
+bool WaitingGames::Remove(const QSet<QString>& uids, QString& why, const QSet<QString>& unreadable)
+{
+    if (uids.isEmpty() && unreadable.isEmpty() && Read().lines.damaged.empty() && !Read().lines.v1)
+        return true;
+    const std::unique_ptr<QLockFile> lock = TakeLock(path_, why);
+    return lock && Rewrite(uids + unreadable, why, unreadable);
+}
+
+// Under the lock: the file again without the games of @p gone, in this version's lines, with
+// damaged lines and the games of @p unreadable kept aside.
+bool WaitingGames::Rewrite(const QSet<QString>& gone, QString& why, const QSet<QString>& unreadable)
+{
+    QByteArray read;
+    if (!ReadBytes(path_, read, why))
+        return false;
+    const Lines lines = Split(read);
+    QByteArray kept = kHeader;
+    QByteArray aside;
+    for (const auto& [from, to] : lines.damaged)
+        aside += QByteArrayView(lines.bytes).sliced(from, to - from);
+    bool changed = lines.v1 || !lines.damaged.empty();
+    for (const Entry& entry : lines.entries) {
+        const QByteArrayView line = QByteArrayView(lines.bytes).sliced(entry.from, entry.to - entry.from);
+        if (unreadable.contains(entry.uid))
+            aside += line;
+        else if (!gone.contains(entry.uid))
+            kept += line;
+        changed = changed || gone.contains(entry.uid);
+    }
+    if (!changed)
+        return true;
+    if (!aside.isEmpty()) {
+        // Never dropped: what could not be read may still be a game.
+        const QString name = FreeBadName(path_);
+        if (!WriteWhole(name, aside, why))
+            return false;
+        setAside_ = name;
+    }
+    if (kept == kHeader) {
         if (QFile::remove(path_) || !QFileInfo::exists(path_))
             return true;
         why = QStringLiteral("%1 could not be removed").arg(QDir::toNativeSeparators(path_));
         return false;
     }
-    QJsonArray array;
-    for (const GameRecord& game : games)
-        array.append(ToJson(game));
-    const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("format"), QLatin1String(kFormat)},
-                                                       {QStringLiteral("version"), kFormatVersion},
-                                                       {QStringLiteral("games"), array}})
-                                 .toJson(QJsonDocument::Indented);
-    // Unbuffered: a buffered QSaveFile commits a short file on a full disk.
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
-        || !file.commit()) {
-        why = QStringLiteral("%1 could not be written (%2)").arg(QDir::toNativeSeparators(path_), file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return WriteWhole(path_, kept, why);
 }
 
 }  // namespace history

@@ -2,43 +2,91 @@
 
 #include "gamerecord.h"
 
+#include <QDate>
 #include <QSet>
 #include <QString>
 
-#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace history {
 
-/// Finished games the history could not take yet, in a file of their own
-/// beside it ("<history>.waiting"), so a quit, a signal or a crash loses none.
-/// A game is written here whole before the history is tried, applied once,
-/// and removed after. The file is only ever replaced whole, under a lock held
-/// for milliseconds; anything at its path or its lock's path that is not a
-/// regular file is never opened nor replaced.
+/// Games the history has not taken yet, in a file of their own beside it
+/// ("<history>.waiting"), so a quit, a signal or a crash loses none.
+///
+/// Each game is a line of its own, appended whole and synced under a lock held
+/// for milliseconds: the day's attempt when it starts, every game when it ends.
+/// A game is known by its uid, made when it starts, so a line that stays after
+/// the history took it goes in once. Lines are read one by one: a damaged or
+/// cut line costs only itself, and is kept aside in "<file>.bad" (".bad.2" ...)
+/// when the file is next rewritten. Anything at its path or its lock's path
+/// that is not a regular file is never opened nor replaced.
 class WaitingGames {
 public:
     explicit WaitingGames(QString path);
 
     [[nodiscard]] const QString& path() const { return path_; }
 
-    /// Adds @p game (its key set here). False, with @p why, when it could not be written.
+    /// Adds finished @p game (its uid made here when it has none). False, with @p why, when it could not be written.
     bool Add(GameRecord& game, QString& why);
-    /// The games waiting, oldest first; @p why says when the file could not be read.
+    /// Notes that @p game, the day's attempt, has started: from here on a kill still counts it,
+    /// as a game left with nothing found. Its uid is made here when it has none.
+    bool Begin(GameRecord& game, QString& why);
+
+    /// One line of the file as indexed: its game is read only when asked for.
+    struct Entry {
+        QString uid;
+        bool finished = false;
+        qint64 pid = 0;
+        QDate day;
+        QString language;
+        QByteArray json;     // the game, read only when asked for
+        qsizetype from = 0;  // the whole line within the file
+        qsizetype to = 0;
+    };
+
+    /// The games that wait, oldest first: every finished one, and each day's attempt whose copy
+    /// no longer runs and left no finished line. @p why says when the file could not be read.
+    [[nodiscard]] std::vector<Entry> Waiting(QString* why = nullptr) const;
+    /// The game of @p entry; empty when its line is damaged.
+    [[nodiscard]] static std::optional<GameRecord> Game(const Entry& entry);
+    /// Every game waiting, read whole.
     [[nodiscard]] std::vector<GameRecord> Games(QString* why = nullptr) const;
     /// How many wait; 0 when none can be read.
     [[nodiscard]] int Count() const;
-    /// Removes the games with @p keys; the file goes when none is left.
-    bool Remove(const QSet<QString>& keys, QString& why);
-    /// Set when a file that could not be read was moved aside: where it went.
+    /// Whether any copy started or finished a game here on the grid of @p day in @p language.
+    [[nodiscard]] bool DayTried(const QDate& day, const QString& language) const;
+    /// Removes the games of @p uids, and keeps aside the lines that could not be read and the games
+    /// of @p unreadable; the file goes when nothing is left.
+    bool Remove(const QSet<QString>& uids, QString& why, const QSet<QString>& unreadable = {});
+    /// Set when lines that could not be read were moved aside: where they went.
     [[nodiscard]] QString TakeSetAside() { return std::exchange(setAside_, QString()); }
 
 private:
-    bool Change(const std::function<void(std::vector<GameRecord>&)>& change, QString& why);
+    // A file's bytes (an older version's as this one's lines) and where their lines are.
+    struct Lines {
+        QByteArray bytes;
+        std::vector<Entry> entries;
+        std::vector<std::pair<qsizetype, qsizetype>> damaged;  // whole lines, ends included
+        bool v1 = false;
+    };
+    static Lines Split(const QByteArray& read);
+    bool Append(const QByteArray& line, QString& why);
+    bool Rewrite(const QSet<QString>& gone, QString& why, const QSet<QString>& unreadable = {});
+    // The file as last read, read again only when it changed.
+    struct Index {
+        Lines lines;
+        QString problem;
+        qint64 size = -1;
+        qint64 modified = 0;
+        bool read = false;
+    };
+    const Index& Read() const;
 
     QString path_;
     QString setAside_;
+    mutable Index index_;
 };
 
 /// What is at @p path when it is not a regular file (nor nothing): "a FIFO",

@@ -42,7 +42,7 @@ public:
     QString TakeReportInFull() override { return {}; }
     QString lastProblem() const override { return {}; }
     int Waiting() const override { return 0; }
-    bool KeepWaiting() override { return true; }
+    bool KeepWaiting(int) override { return true; }
 
 private:
     std::vector<history::GameRecord> games_;

@@ -158,6 +158,8 @@ private slots:
         file.Raw(QStringLiteral("DROP INDEX games_by_score"));
         file.Raw(QStringLiteral("DROP INDEX words_by_points"));
         file.Raw(QStringLiteral("DROP INDEX games_one_result_a_day_per_language"));
+        file.Raw(QStringLiteral("DROP INDEX games_by_uid"));
+        file.Raw(QStringLiteral("ALTER TABLE games DROP COLUMN uid"));
         file.Raw(QStringLiteral("ALTER TABLE games DROP COLUMN language"));
         file.Raw(QStringLiteral("CREATE UNIQUE INDEX games_one_result_a_day ON games (day) WHERE daily = 1"));
         file.Raw(QStringLiteral("PRAGMA user_version = 1"));
@@ -485,6 +487,219 @@ private slots:
         QCOMPARE(store.Waiting(), 1);
     }
 
+    // Fault guarded: games were known by their start, end, score and name, so of two alike (a frozen
+    // or coarse clock) the history kept one. A game is known by its uid; the same game twice goes in once.
+    void gamesKnownByTheirUid_data()
+    {
+        QTest::addColumn<bool>("sameUid");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("two games alike in times, score and name") << false << 2;
+        QTest::newRow("one game recorded twice") << true << 1;
+    }
+    void gamesKnownByTheirUid()
+    {
+        QFETCH(bool, sameUid);
+        QFETCH(int, kept);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarnwick.history"));
+        GameRecord first = SomeGame();
+        GameRecord second = SomeGame();
+        first.uid = QStringLiteral("6f1c0b8e-0000-4000-8000-000000000001");
+        second.uid = sameUid ? first.uid : QStringLiteral("6f1c0b8e-0000-4000-8000-000000000002");
+        // The second as a killed copy leaves it: in the waiting file, for the next start.
+        QString why;
+        {
+            HistoryStore store(path);
+            QVERIFY(store.Record(first));
+            QVERIFY2(history::WaitingGames(history::WaitingPathOf(path)).Add(second, why), qPrintable(why));
+        }
+        HistoryStore next(path);
+        QVERIFY(next.KeepWaiting());
+        QCOMPARE(int(next.Games().size()), kept);
+        QCOMPARE(next.Waiting(), 0);
+        QVERIFY(!QFileInfo::exists(history::WaitingPathOf(path)));
+    }
+
+    // Fault guarded: a waiting file cut short, or damaged in one game, was set aside whole, and the
+    // complete games in it never went in. Only the damaged bytes go aside, and the player is told.
+    void damagedWaitingFileKeepsItsCompleteGames_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("cut at 70 % of its last game") << QStringLiteral("cut");
+        QTest::newRow("one game's line garbled") << QStringLiteral("garbled");
+        QTest::newRow("a game's line whose game cannot be read") << QStringLiteral("bad json");
+    }
+    void damagedWaitingFileKeepsItsCompleteGames()
+    {
+        QFETCH(QString, damage);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarnwick.history"));
+        const QString waiting = history::WaitingPathOf(path);
+        QString why;
+        for (const int score : {10, 20, 30}) {
+            GameRecord game = SomeGame(score);
+            QVERIFY2(history::WaitingGames(waiting).Add(game, why), qPrintable(why));
+        }
+        QByteArray bytes = ReadBytes(waiting);
+        QList<QByteArray> lines = bytes.split('\n');  // the header, three games, and an empty end
+        QCOMPARE(lines.size(), 5);
+        QByteArray damaged;
+        if (damage == u"cut") {
+            const qsizetype last = bytes.size() - lines[3].size() - 1;
+            bytes.truncate(last + lines[3].size() * 7 / 10);
+            damaged = bytes.mid(last);
+        } else {
+            damaged = damage == u"garbled" ? QByteArray("\x01\x02 not a game") : lines[2].replace("\"score\":20", "\"score\":");
+            lines[2] = damaged;
+            damaged += '\n';
+            bytes = lines.join('\n');
+        }
+        QFile file(waiting);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+
+        HistoryStore store(path);
+        QCOMPARE(store.Waiting(), damage == u"bad json" ? 3 : 2);
+        QVERIFY(store.KeepWaiting());
+        std::vector<int> scores;
+        for (const GameRecord& kept : store.Games())
+            scores.push_back(kept.score);
+        QCOMPARE(scores, damage == u"cut" ? (std::vector<int>{10, 20}) : (std::vector<int>{10, 30}));
+        QCOMPARE(ReadBytes(waiting + QStringLiteral(".bad")), damaged);
+        QVERIFY(!QFileInfo::exists(waiting));
+        QCOMPARE(store.TakeReport(), QStringLiteral("Games that waited could not be read; kept as tarnwick.history.waiting.bad."));
+    }
+
+    // Games an older version left waiting, one whole JSON file, go in once: one the history already
+    // has (a copy killed before it could remove it) is known by its times, score and name.
+    void olderWaitingFileGoesInOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarnwick.history"));
+        GameRecord taken = SomeGame(10);
+        {
+            HistoryStore store(path);
+            QVERIFY(store.Record(taken));
+        }
+        const auto json = [](const GameRecord& game, const char* key) {
+            return QStringLiteral(R"({"key":"%1","started":"%2","ended":"%3","timed":true,"score":%4,"name":"%5",)"
+                                  R"("words":[["CAT",30]],"longestWord":"CAT","layouts":[],"bestScore":0,"day":"",)"
+                                  R"("dailyGenerator":0,"language":"en"})")
+                .arg(QLatin1String(key))
+                .arg(game.started.toMSecsSinceEpoch())
+                .arg(game.ended.toMSecsSinceEpoch())
+                .arg(game.score)
+                .arg(game.name);
+        };
+        GameRecord other = SomeGame(20);
+        other.ended = other.ended.addSecs(1);
+        QFile file(history::WaitingPathOf(path));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"format":"Tarnwick waiting games","version":1,"games":[%1,%2]})")
+                       .arg(json(taken, "100-1700000000000-1"), json(other, "100-1700000000000-2"))
+                       .toUtf8());
+        file.close();
+
+        HistoryStore next(path);
+        QCOMPARE(next.Waiting(), 2);
+        QVERIFY(next.KeepWaiting());
+        std::vector<int> scores;
+        for (const GameRecord& kept : next.Games())
+            scores.push_back(kept.score);
+        QCOMPARE(scores, (std::vector<int>{10, 20}));
+        QVERIFY(!QFileInfo::exists(history::WaitingPathOf(path)));
+    }
+
+    // Fault guarded: the day's attempt was written only when it ended, so a kill during it (or at its
+    // prompt) left the next game on that grid the attempt again. Its start is on disk, synced, and
+    // a copy that no longer runs has left it: it goes in as the day's result, with nothing found.
+    void attemptCountsFromItsStart_data()
+    {
+        QTest::addColumn<bool>("writerRuns");
+        QTest::newRow("the copy that started it was killed") << false;
+        QTest::newRow("the copy that started it still plays") << true;
+    }
+    void attemptCountsFromItsStart()
+    {
+        QFETCH(bool, writerRuns);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarnwick.history"));
+        const QDate day(2026, 12, 16);
+        if (writerRuns) {
+            GameRecord tried = SomeGame(0, day);
+            QString why;
+            QVERIFY(history::WaitingGames(history::WaitingPathOf(path)).Begin(tried, why));
+        } else {
+            QProcess game;
+            game.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--begin-and-die"), path});
+            QVERIFY(game.waitForReadyRead(30000));
+            QCOMPARE(game.readAllStandardOutput().trimmed(), QByteArray("begun"));
+            game.kill();
+            QVERIFY(game.waitForFinished(30000));
+        }
+        HistoryStore next(path);
+        QCOMPARE(next.Waiting(), writerRuns ? 0 : 1);
+        QVERIFY(next.DayPlayed(day, QStringLiteral("en")));
+        QVERIFY(!next.DayPlayed(day, QStringLiteral("de")));  // a read: what waits goes in first
+        QCOMPARE(next.Waiting(), 0);
+        const std::vector<GameRecord> games = next.Games();
+        QCOMPARE(games.size(), std::size_t(writerRuns ? 0 : 1));
+        if (!writerRuns) {
+            QCOMPARE(games.front().daily, GameRecord::Daily::Result);
+            QCOMPARE(games.front().day, day);
+            // A later game that day, the same uid or another, is practice.
+            GameRecord later = SomeGame(500, day);
+            QVERIFY(next.Record(later));
+            QCOMPARE(later.daily, GameRecord::Daily::Practice);
+        }
+    }
+
+    // A long queue goes in a slice at a time, each slice one transaction, oldest first; a kill between
+    // slices leaves the ones already in, which go in once.
+    void longQueueGoesInBySlices()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarnwick.history"));
+        const int count = history::Store::kSlice * 2 + 50;
+        {
+            history::WaitingGames waiting(history::WaitingPathOf(path));
+            QString why;
+            for (int i = 0; i < count; ++i) {
+                GameRecord game = SomeGame(i);
+                QVERIFY(waiting.Add(game, why));
+            }
+        }
+        {
+            HistoryStore store(path);
+            QVERIFY(!store.KeepWaiting(history::Store::kSlice));
+            QCOMPARE(store.Waiting(), count - history::Store::kSlice);
+        }  // quit (or killed) between two slices: the file still holds every game
+        HistoryStore next(path);
+        QCOMPARE(next.Waiting(), count);
+        QVERIFY(!next.KeepWaiting(history::Store::kSlice));
+        QVERIFY(!next.KeepWaiting(history::Store::kSlice));
+        QVERIFY(next.KeepWaiting(history::Store::kSlice));
+        QCOMPARE(next.Waiting(), 0);
+        const std::vector<GameRecord> games = next.Games();
+        QCOMPARE(int(games.size()), count);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(games[std::size_t(i)].score, i);
+    }
+
+    // A close with games that could be kept nowhere says so; with games on disk, says where they wait.
+    void whereGamesWaitAtQuit()
+    {
+        QTemporaryDir dir;
+        HistoryTrouble trouble(dir, QStringLiteral("locked by another program"), SomeGame(10));
+        QVERIFY(trouble.seeded);
+        GameRecord game = SomeGame(20);
+        QVERIFY(!trouble.store().Record(game));
+        QCOMPARE(trouble.store().WhereGamesWait(),
+                 QStringLiteral("1 finished game waits in %1 and goes into the game history at the next start.")
+                     .arg(QDir::toNativeSeparators(history::WaitingPathOf(trouble.path))));
+    }
+
 private:
     static QByteArray ReadBytes(const QString& path)
     {
@@ -499,6 +714,16 @@ private:
 // a game while the history is locked, says so, and then quits, or waits to be killed.
 int main(int argc, char* argv[])
 {
+    if (argc == 3 && qstrcmp(argv[1], "--begin-and-die") == 0) {
+        QCoreApplication app(argc, argv);
+        GameRecord tried = SomeGame(0, QDate(2026, 12, 16));
+        QString why;
+        const bool begun = history::WaitingGames(history::WaitingPathOf(QString::fromLocal8Bit(argv[2]))).Begin(tried, why);
+        std::printf("%s\n", begun ? "begun" : "not begun");
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(1);
+    }
     if (argc == 4 && qstrcmp(argv[1], "--record-and") == 0) {
         QCoreApplication app(argc, argv);
         HistoryStore store(QString::fromLocal8Bit(argv[3]));
