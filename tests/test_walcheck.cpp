@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 using history::GameRecord;
 using history::HistoryStore;
@@ -167,6 +168,16 @@ private slots:
             << before;
         QTest::newRow("our own log, left by a copy killed after recording")
             << wal << ourLog_ << QByteArray() << QString() << std::vector<int>{10, 20, 30, 40};
+        // A copy killed while writing leaves a frame torn (here one of another program's first page):
+        // its checksum fails, SQLite replays up to it, and so it does not count.
+        QByteArray torn = ourLog_;
+        QByteArray frame = ourLog_.mid(ourLog_.size() - (24 + 4096), 24);  // a commit, with this log's salts
+        qToBigEndian<quint32>(1, frame.data());
+        QByteArray page = ourFile_.left(4096);
+        qToBigEndian<quint32>(42, page.data() + 68);
+        torn += frame + page;
+        QTest::newRow("our own log, with a frame torn at its end")
+            << wal << torn << QByteArray() << QString() << std::vector<int>{10, 20, 30, 40};
         QTest::newRow("a header cut short") << wal << ourLog_.left(20) << QByteArray()
                                             << QStringLiteral("its header is cut short") << before;
         QTest::newRow("garbage") << wal << QByteArray(6000, 'x') << QByteArray()
@@ -184,6 +195,19 @@ private slots:
         QTest::newRow("another program's hot journal")
             << QStringLiteral("-journal") << other[0] << QByteArray()
             << QStringLiteral("the first page it holds is another program's (application_id 42)") << before;
+        // Rolled back, it would put its page 2 over ours and cut the file to its two pages.
+        other = others(QStringLiteral("nofirst.db"), {notes[0], notes[1], QStringLiteral("PRAGMA synchronous = OFF")},
+                       {QStringLiteral("BEGIN"), QStringLiteral("INSERT INTO notes VALUES ('more')")},
+                       QStringLiteral("-journal"));
+        QTest::newRow("another program's hot journal, holding no first page")
+            << QStringLiteral("-journal") << other[0] << QByteArray()
+            << QStringLiteral("it keeps no first page to tell whose it is") << before;
+        // Copied before its first sync, its magic is not written yet: SQLite does not roll it back.
+        other = others(QStringLiteral("early.db"), {notes[0], notes[1]},
+                       {QStringLiteral("BEGIN"), QStringLiteral("INSERT INTO notes VALUES ('more')")},
+                       QStringLiteral("-journal"));
+        QTest::newRow("a journal not yet synced")
+            << QStringLiteral("-journal") << other[0] << QByteArray() << QString() << before;
         other = others(QStringLiteral("nohistory.db"), QStringList{QStringLiteral("PRAGMA application_id = 42")} + walMode + notes);
         QTest::newRow("no history, another program's log")
             << wal << other[0] << other[1]
