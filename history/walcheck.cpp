@@ -60,8 +60,9 @@ QString FirstPageWhy(const QByteArray& page, quint32 pageSize, quint32 applicati
     const quint32 mark = Word(page, 68);
     if (mark == applicationId)
         return {};
-    return mark == 0 ? QStringLiteral("the first page it holds is not marked as Tarnwick's")
-                     : QStringLiteral("the first page it holds is another program's (application_id %1)").arg(qint32(mark));
+    if (mark == 0)
+        return QStringLiteral("the first page it holds is not marked as Tarnwick's");
+    return QStringLiteral("the first page it holds is another program's (application_id %1)").arg(qint32(mark));
 }
 
 }  // namespace

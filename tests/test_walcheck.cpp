@@ -208,7 +208,8 @@ private slots:
                        QStringLiteral("-journal"));
         QTest::newRow("a journal not yet synced")
             << QStringLiteral("-journal") << other[0] << QByteArray() << QString() << before;
-        other = others(QStringLiteral("nohistory.db"), QStringList{QStringLiteral("PRAGMA application_id = 42")} + walMode + notes);
+        other = others(QStringLiteral("nohistory.db"),
+                       QStringList{QStringLiteral("PRAGMA application_id = 42")} + walMode + notes);
         QTest::newRow("no history, another program's log")
             << wal << other[0] << other[1]
             << QStringLiteral("the first page it holds is another program's (application_id 42)") << std::vector<int>{};
