@@ -65,6 +65,12 @@ QString FirstPageWhy(const QByteArray& page, quint32 pageSize, quint32 applicati
     return QStringLiteral("the first page it holds is another program's (application_id %1)").arg(qint32(mark));
 }
 
+// Beside no file (or an empty one) SQLite deletes a log rather than replay it.
+QString NoHistoryWhy()
+{
+    return QStringLiteral("there is no history for it to go into");
+}
+
 }  // namespace
 
 int PageSizeOf(const QByteArray& header)
@@ -124,10 +130,9 @@ LogVerdict JudgeWal(QIODevice& wal, const QByteArray& header, quint32 applicatio
     if (!firstPage.isEmpty()) {
         if (QString why = FirstPageWhy(firstPage, pageSize, applicationId); !why.isEmpty())
             return {false, why};
-        return {};
     }
-    if (committed && databasePageSize == 0)
-        return {false, QStringLiteral("there is no history for it, and it holds no first page of one")};
+    if (committed && header.isEmpty())
+        return {false, NoHistoryWhy()};
     return {};
 }
 
@@ -170,9 +175,13 @@ LogVerdict JudgeJournal(QIODevice& journal, const QByteArray& header, quint32 ap
         if (Word(record, 0) == 1) {
             if (QString why = FirstPageWhy(record.mid(4, pageSize), pageSize, applicationId); !why.isEmpty())
                 return {false, why};
+            if (header.isEmpty())
+                return {false, NoHistoryWhy()};
             return {};
         }
     }
+    if (header.isEmpty())
+        return {false, NoHistoryWhy()};
     return {false, QStringLiteral("it keeps no first page to tell whose it is")};
 }
 

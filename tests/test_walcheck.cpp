@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
+
 using history::GameRecord;
 using history::HistoryStore;
 
@@ -121,17 +123,40 @@ private slots:
         }
         QSqlDatabase::removeDatabase(holder);
         QVERIFY(ourLog_.size() > 32 + 4096);  // frames, not a bare header
+
+        // A new history (70, 80) left the same way: its log holds the first page, with the mark.
+        const QString newPath = seed_.filePath(QStringLiteral("new.history"));
+        {
+            HistoryStore store(newPath);
+            GameRecord first = SomeGame(70);
+            QVERIFY(store.Record(first));
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holder);
+            db.setDatabaseName(newPath);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM games")) && query.next());
+            query.finish();
+            GameRecord second = SomeGame(80);
+            QVERIFY(store.Record(second));
+        }
+        newFile_ = ReadBytes(newPath);
+        newLog_ = ReadBytes(newPath + QStringLiteral("-wal"));
+        QSqlDatabase::database(holder, false).close();
+        QSqlDatabase::removeDatabase(holder);
+        QVERIFY(newLog_.size() > 32 + 4096);
     }
 
     // Fault guarded: another database's -wal put beside the history was replayed at the next open
     // and every game was replaced by the other database's pages, with no copy kept.
     void logsBesideTheHistory_data()
     {
+        QTest::addColumn<QByteArray>("file");  // the history; empty: none
         QTest::addColumn<QString>("suffix");  // the log's
         QTest::addColumn<QByteArray>("log");
         QTest::addColumn<QByteArray>("shm");
         QTest::addColumn<QString>("why");  // what gives it away; empty: it is ours, and replayed
         QTest::addColumn<std::vector<int>>("kept");  // the games then in the history, before the new one
+        const QByteArray file = ourFile_;
 
         const std::vector<int> before{10, 20};
         const QString wal = QStringLiteral("-wal");
@@ -152,22 +177,22 @@ private slots:
         QByteArrayList other = others(QStringLiteral("marked.db"),
                                       QStringList{QStringLiteral("PRAGMA application_id = 42")} + walMode + notes);
         QTest::newRow("another program's log, with its first page")
-            << wal << other[0] << other[1]
+            << file << wal << other[0] << other[1]
             << QStringLiteral("the first page it holds is another program's (application_id 42)") << before;
         other = others(QStringLiteral("unmarked.db"), walMode + notes);
         QTest::newRow("an unmarked database's log")
-            << wal << other[0] << other[1] << QStringLiteral("the first page it holds is not marked as Tarnwick's")
-            << before;
+            << file << wal << other[0] << other[1]
+            << QStringLiteral("the first page it holds is not marked as Tarnwick's") << before;
         // Its first page is marked as ours: only the page size gives it away.
         other = others(QStringLiteral("small.db"),
                        QStringList{QStringLiteral("PRAGMA page_size = 1024"),
                                    QStringLiteral("PRAGMA application_id = %1").arg(HistoryStore::kApplicationId)}
                            + walMode + notes);
         QTest::newRow("another size of page")
-            << wal << other[0] << other[1] << QStringLiteral("its pages are of 1024 bytes, the history's of 4096")
-            << before;
+            << file << wal << other[0] << other[1]
+            << QStringLiteral("its pages are of 1024 bytes, the history's of 4096") << before;
         QTest::newRow("our own log, left by a copy killed after recording")
-            << wal << ourLog_ << QByteArray() << QString() << std::vector<int>{10, 20, 30, 40};
+            << file << wal << ourLog_ << QByteArray() << QString() << std::vector<int>{10, 20, 30, 40};
         // A copy killed while writing leaves a frame torn (here one of another program's first page):
         // its checksum fails, SQLite replays up to it, and so it does not count.
         QByteArray torn = ourLog_;
@@ -177,15 +202,15 @@ private slots:
         qToBigEndian<quint32>(42, page.data() + 68);
         torn += frame + page;
         QTest::newRow("our own log, with a frame torn at its end")
-            << wal << torn << QByteArray() << QString() << std::vector<int>{10, 20, 30, 40};
-        QTest::newRow("a header cut short") << wal << ourLog_.left(20) << QByteArray()
+            << file << wal << torn << QByteArray() << QString() << std::vector<int>{10, 20, 30, 40};
+        QTest::newRow("a header cut short") << file << wal << ourLog_.left(20) << QByteArray()
                                             << QStringLiteral("its header is cut short") << before;
-        QTest::newRow("garbage") << wal << QByteArray(6000, 'x') << QByteArray()
+        QTest::newRow("garbage") << file << wal << QByteArray(6000, 'x') << QByteArray()
                                  << QStringLiteral("it is no write-ahead log") << before;
         QByteArray damaged = ourLog_;
         damaged[17] = char(damaged[17] ^ 0x40);  // a salt
         QTest::newRow("a damaged header")
-            << wal << damaged << QByteArray() << QStringLiteral("its header is damaged") << before;
+            << file << wal << damaged << QByteArray() << QStringLiteral("its header is damaged") << before;
         other = others(QStringLiteral("journal.db"),
                        {QStringLiteral("PRAGMA application_id = 42"), notes[0], notes[1],
                         QStringLiteral("PRAGMA synchronous = OFF")},
@@ -193,41 +218,47 @@ private slots:
                         QStringLiteral("INSERT INTO notes VALUES (randomblob(3000))")},
                        QStringLiteral("-journal"));
         QTest::newRow("another program's hot journal")
-            << QStringLiteral("-journal") << other[0] << QByteArray()
+            << file << QStringLiteral("-journal") << other[0] << QByteArray()
             << QStringLiteral("the first page it holds is another program's (application_id 42)") << before;
         // Rolled back, it would put its page 2 over ours and cut the file to its two pages.
         other = others(QStringLiteral("nofirst.db"), {notes[0], notes[1], QStringLiteral("PRAGMA synchronous = OFF")},
                        {QStringLiteral("BEGIN"), QStringLiteral("INSERT INTO notes VALUES ('more')")},
                        QStringLiteral("-journal"));
         QTest::newRow("another program's hot journal, holding no first page")
-            << QStringLiteral("-journal") << other[0] << QByteArray()
+            << file << QStringLiteral("-journal") << other[0] << QByteArray()
             << QStringLiteral("it keeps no first page to tell whose it is") << before;
         // Copied before its first sync, its magic is not written yet: SQLite does not roll it back.
         other = others(QStringLiteral("early.db"), {notes[0], notes[1]},
                        {QStringLiteral("BEGIN"), QStringLiteral("INSERT INTO notes VALUES ('more')")},
                        QStringLiteral("-journal"));
         QTest::newRow("a journal not yet synced")
-            << QStringLiteral("-journal") << other[0] << QByteArray() << QString() << before;
+            << file << QStringLiteral("-journal") << other[0] << QByteArray() << QString() << before;
+        QTest::newRow("a new history's own log, its first page in it")
+            << newFile_ << wal << newLog_ << QByteArray() << QString() << std::vector<int>{70, 80};
         other = others(QStringLiteral("nohistory.db"),
                        QStringList{QStringLiteral("PRAGMA application_id = 42")} + walMode + notes);
         QTest::newRow("no history, another program's log")
-            << wal << other[0] << other[1]
+            << QByteArray() << wal << other[0] << other[1]
             << QStringLiteral("the first page it holds is another program's (application_id 42)") << std::vector<int>{};
+        // SQLite deletes a log beside no file rather than replay it: kept aside, its games are not lost.
+        QTest::newRow("no history, our own log")
+            << QByteArray() << wal << newLog_ << QByteArray() << QStringLiteral("there is no history for it to go into")
+            << std::vector<int>{};
     }
     void logsBesideTheHistory()
     {
+        QFETCH(QByteArray, file);
         QFETCH(QString, suffix);
         QFETCH(QByteArray, log);
         QFETCH(QByteArray, shm);
         QFETCH(QString, why);
         QFETCH(std::vector<int>, kept);
-        const bool withHistory = !kept.empty();
         const bool ours = why.isEmpty();
 
         // What the history's file format says, as the store will ask it.
         QBuffer buffer(&log);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
-        const QByteArray header = withHistory ? ourFile_.left(100) : QByteArray();
+        const QByteArray header = file.left(100);
         const history::LogVerdict verdict = suffix == u"-wal"
             ? history::JudgeWal(buffer, header, quint32(HistoryStore::kApplicationId))
             : history::JudgeJournal(buffer, header, quint32(HistoryStore::kApplicationId));
@@ -238,8 +269,8 @@ private slots:
         for (const bool whole : {false, true}) {
             QTemporaryDir dir;
             const QString path = dir.filePath(QStringLiteral("tarnwick.history"));
-            if (withHistory)
-                QVERIFY(WriteBytes(path, ourFile_));
+            if (!file.isEmpty())
+                QVERIFY(WriteBytes(path, file));
             QVERIFY(WriteBytes(path + suffix, log));
             if (!shm.isEmpty())
                 QVERIFY(WriteBytes(path + QStringLiteral("-shm"), shm));
@@ -251,6 +282,7 @@ private slots:
             QVERIFY(store.Record(game));
             std::vector<int> after = kept;
             after.push_back(50);
+            std::sort(after.begin(), after.end());  // games end in the order of their scores
             QCOMPARE(Scores(store.Games()), after);  // every game of ours, and none of the other's
             QCOMPARE(store.lastProblem(), QString());
 
@@ -322,6 +354,8 @@ private:
     QTemporaryDir seed_;
     QByteArray ourFile_;
     QByteArray ourLog_;
+    QByteArray newFile_;
+    QByteArray newLog_;
 };
 
 QTEST_GUILESS_MAIN(TestWalCheck)
