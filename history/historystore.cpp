@@ -1,6 +1,7 @@
 #include "historystore.h"
 
 #include "waitinggames.h"
+#include "walcheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -242,14 +243,68 @@ QString HistoryStore::TakeReportInFull()
     return std::exchange(reportInFull_, QString());
 }
 
+namespace {
+
+// The first of "<path>.bad", "<path>.bad.2", ... that names nothing: nothing kept is written over.
+QString AsideName(const QString& path)
+{
+    QString aside = path + QStringLiteral(".bad");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = path + QStringLiteral(".bad.%1").arg(n);
+    return aside;
+}
+
+// SQLite replays the log beside a file whoever wrote it, page for page over ours: a "-wal" or hot
+// "-journal" that is not the history's is moved aside (with the "-shm" that indexed it) before
+// any connection opens the file. Each move is added to @p brief and @p full; false, with
+// @p stuck and @p briefStuck, when one cannot be moved.
+bool SetAsideOthersLogs(const QString& database, const QStringList& bases, QString& brief, QString& full,
+                        QString& stuck, QString& briefStuck)
+{
+    QByteArray header;
+    if (QFile file(database); file.open(QIODevice::ReadOnly))
+        header = file.read(100);
+    for (const QString& base : bases) {
+        for (const bool wal : {true, false}) {
+            const QString log = base + (wal ? QStringLiteral("-wal") : QStringLiteral("-journal"));
+            QFile file(log);
+            if (!file.exists() || !file.open(QIODevice::ReadOnly))
+                continue;
+            const LogVerdict verdict = wal ? JudgeWal(file, header, quint32(HistoryStore::kApplicationId))
+                                           : JudgeJournal(file, header, quint32(HistoryStore::kApplicationId));
+            file.close();
+            if (verdict.ours)
+                continue;
+            const QString kind = wal ? QStringLiteral("write-ahead log") : QStringLiteral("rollback journal");
+            const QString aside = AsideName(log);
+            if (!QFile::rename(log, aside)) {
+                stuck = QStringLiteral("%1 is not its %2 (%3) and could not be moved aside")
+                            .arg(QDir::toNativeSeparators(log), kind, verdict.why);
+                briefStuck = QStringLiteral("%1 is not its %2").arg(QFileInfo(log).fileName(), kind);
+                return false;
+            }
+            if (wal)
+                QFile::remove(base + QStringLiteral("-shm"));
+            brief += (brief.isEmpty() ? QString() : QStringLiteral(" "))
+                + QStringLiteral("%1 was not the history's and is kept as %2.")
+                      .arg(QFileInfo(log).fileName(), QFileInfo(aside).fileName());
+            full += (full.isEmpty() ? QString() : QStringLiteral("\n\n"))
+                + QStringLiteral("%1 beside the game history was not its %2 (%3): it was not replayed into the "
+                                 "history and is kept as %4.")
+                      .arg(QDir::toNativeSeparators(log), kind, verdict.why, QDir::toNativeSeparators(aside));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 // Renames the damaged file and its journal aside, together, so SQLite never
 // replays the old journal into the new file.
 bool HistoryStore::SetAside()
 {
     Close();
-    QString aside = path_ + QStringLiteral(".bad");
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
-        aside = path_ + QStringLiteral(".bad.%1").arg(n);
+    const QString aside = AsideName(path_);
     if (!QFile::rename(path_, aside))
         return false;
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
@@ -300,6 +355,13 @@ bool HistoryStore::Open()
         // Read before any connection opens it: another program's file is never touched.
         if (QString whose; info.exists() && info.size() > 0 && ForeignFile(whose))
             return Fail(Trouble::Foreign, whose);
+        QString brief, full, stuck, briefStuck;
+        if (!SetAsideOthersLogs(path_, bases, brief, full, stuck, briefStuck))
+            return Fail(Trouble::NotAFile, stuck, briefStuck);
+        if (!brief.isEmpty()) {
+            report_ += (report_.isEmpty() ? QString() : QStringLiteral(" ")) + brief;
+            reportInFull_ += (reportInFull_.isEmpty() ? QString() : QStringLiteral("\n\n")) + full;
+        }
 
         QSqlDatabase db = QSqlDatabase::contains(connection_)
             ? QSqlDatabase::database(connection_, false)
