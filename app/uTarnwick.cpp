@@ -675,6 +675,7 @@ void TfrmTarnwick::ShowDayInTitle()
     setWindowTitle(caption_ + QStringLiteral(" \u2013 Today's grid, %1: this game is %2")
                                   .arg(day.toString(Qt::ISODate),
                                        history_->Practice() ? QStringLiteral("practice")
+                                       : history_->Unsure() ? QStringLiteral("your result if none is kept yet (the history is busy)")
                                                             : QStringLiteral("your result")));
 }
 
@@ -999,13 +1000,10 @@ void TfrmTarnwick::KeepInHistory(const QString& name, const QDateTime& ended)
     TellHistory(report);
 }
 
-// A slice at a time, each on a turn of its own: a long queue never keeps the window from answering.
+// However long the queue, the window goes on answering.
 void TfrmTarnwick::KeepWaitingGames()
 {
-    bool more = false;
-    TellHistory(history_->KeepWaiting(&more));
-    if (more)
-        QTimer::singleShot(0, this, &TfrmTarnwick::KeepWaitingGames);
+    history_->KeepWaitingAside(this, [this](const QString& report) { TellHistory(report); });
 }
 
 // The history's trouble stays in the status line until the next word; a line

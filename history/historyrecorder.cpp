@@ -7,6 +7,8 @@
 #include "store.h"
 
 #include <QFileInfo>
+#include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 #include <cstdio>
@@ -18,7 +20,10 @@ HistoryRecorder::HistoryRecorder(Store* store)
 {
 }
 
-HistoryRecorder::~HistoryRecorder() = default;
+HistoryRecorder::~HistoryRecorder()
+{
+    StopKeepingAside();
+}
 
 Store& HistoryRecorder::store()
 {
@@ -51,12 +56,53 @@ QString HistoryRecorder::KeepWaiting(bool* more)
 
 void HistoryRecorder::Closing()
 {
-    // Only a store in use can hold games in memory; those in the waiting file go in at the next start.
+    // Only a store in use can hold games in memory (they go in with any slice); those in the
+    // waiting file go in at the next start.
+    StopKeepingAside();
     if (!store_ || store_->Waiting() == 0)
         return;
-    store_->KeepWaiting();
+    store_->KeepWaiting(Store::kSlice);
     if (const QString where = store_->WhereGamesWait(); !where.isEmpty())
         std::fprintf(stderr, "Tarnwick: %s\n", qPrintable(where));
+}
+
+void HistoryRecorder::KeepWaitingAside(QObject* context, const std::function<void(const QString&)>& told)
+{
+    if (aside_)
+        return;  // at it already
+    if (store_) {
+        // A store handed in (a test's) lives on this thread: a slice a turn.
+        bool more = false;
+        told(KeepWaiting(&more));
+        if (more)
+            QTimer::singleShot(0, context, [this, context, told] { KeepWaitingAside(context, told); });
+        return;
+    }
+    // The per-user history: a store of its own on a thread of its own, so however long the queue,
+    // the window goes on answering. Two stores at once are safe: each game goes in once, by its uid.
+    auto report = std::make_shared<QString>();
+    aside_ = QThread::create([report] {
+        const std::unique_ptr<Store> store = OpenStore();
+        while (!QThread::currentThread()->isInterruptionRequested() && !store->KeepWaiting(Store::kSlice)
+               && store->lastProblem().isEmpty()) {
+        }
+        *report = store->TakeReport();
+    });
+    QObject::connect(aside_, &QThread::finished, context, [this, report, told] {
+        StopKeepingAside();
+        told(*report);
+    });
+    aside_->start(QThread::LowPriority);
+}
+
+// Waits at most for the slice in hand.
+void HistoryRecorder::StopKeepingAside()
+{
+    if (!aside_)
+        return;
+    aside_->requestInterruption();
+    aside_->wait();
+    delete std::exchange(aside_, nullptr);
 }
 
 void HistoryRecorder::Started(const QDateTime& now, bool timed, const QDate& day, const QString& language,
@@ -70,9 +116,12 @@ void HistoryRecorder::Started(const QDateTime& now, bool timed, const QDate& day
     day_ = day;
     practice_ = false;
     attempt_ = false;
+    unsure_ = false;
     uid_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (day.isValid()) {
         attempt_ = !(attemptedOn_ == day && attemptedIn_ == language) && !store().DayPlayed(day, language);
+        // A history held by another program cannot say whether the day was played: no promise then.
+        unsure_ = attempt_ && !store().lastProblem().isEmpty();
         practice_ = !attempt_ || !timed;
         attemptedOn_ = day;
         attemptedIn_ = language;

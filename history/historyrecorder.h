@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,9 @@ namespace tarnwick {
 class Game;
 class Solver;
 }  // namespace tarnwick
+
+class QObject;
+class QThread;
 
 namespace history {
 
@@ -39,6 +43,9 @@ public:
     [[nodiscard]] QDate Day() const { return running_ ? day_ : QDate(); }
     /// Whether the running game on a day's grid is practice rather than the day's result.
     [[nodiscard]] bool Practice() const { return practice_; }
+    /// Whether the history could not be asked, as the game started, if the day was played before: the
+    /// game is the day's result only if it was not.
+    [[nodiscard]] bool Unsure() const { return unsure_ && !practice_; }
     /// Whether the running game is the day's one attempt (its first game), which Left keeps.
     [[nodiscard]] bool Attempt() const { return running_ && day_.isValid() && attempt_; }
     /// The clock stood still during the game (Timed unchecked): it is not a timed game.
@@ -68,10 +75,14 @@ public:
     /// Tries a slice of the games that wait again; @p more, when given, says whether more wait to be tried now.
     /// @return what went wrong for the player, as Finished.
     QString KeepWaiting(bool* more = nullptr);
+    /// Puts the games that wait into the history without holding up @p context's thread: on a thread
+    /// of its own for the per-user history, else a slice a turn. @p told gets the report, on @p context's thread.
+    void KeepWaitingAside(QObject* context, const std::function<void(const QString&)>& told);
     /// The window closes: games still waiting are tried once more, and standard error says where any are left.
     void Closing();
 
 private:
+    void StopKeepingAside();
 
     Store* store_;
     std::unique_ptr<Store> ownStore_;
@@ -79,8 +90,10 @@ private:
     bool timed_ = true;
     QDateTime started_;
     QString uid_;  // the running game's, made when it starts
+    QThread* aside_ = nullptr;  // putting the waiting games in, with a store of its own
     QDate day_;
     bool practice_ = false;
+    bool unsure_ = false;
     bool attempt_ = false;
     QDate attemptedOn_;  // a day whose one attempt this window has started, should the history not say
     QString attemptedIn_;  // and its language

@@ -245,15 +245,6 @@ QString HistoryStore::TakeReportInFull()
 
 namespace {
 
-// The first of "<path>.bad", "<path>.bad.2", ... that names nothing: nothing kept is written over.
-QString AsideName(const QString& path)
-{
-    QString aside = path + QStringLiteral(".bad");
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
-        aside = path + QStringLiteral(".bad.%1").arg(n);
-    return aside;
-}
-
 // SQLite replays the log beside a file whoever wrote it, page for page over ours: a "-wal" or hot
 // "-journal" that is not the history's is moved aside (with the "-shm" that indexed it) before
 // any connection opens the file. Each move is added to @p brief and @p full; false, with
@@ -630,9 +621,14 @@ QString HistoryStore::BriefWaiting() const
 
 int HistoryStore::Waiting() const
 {
+    const std::shared_ptr<const WaitingGames::Snapshot> queue = waitingFile_->Waiting();
+    const std::vector<WaitingGames::Entry>& entries = queue->entries;
     int count = int(inMemory_.size());
-    for (const WaitingGames::Entry& entry : waitingFile_->Waiting())
-        count += written_.contains(entry.uid) || unreadable_.contains(entry.uid) ? 0 : 1;
+    for (std::size_t i = queue == queue_ ? next_ : 0; i < entries.size(); ++i) {
+        const WaitingGames::Entry& entry = entries[i];
+        count += WaitingGames::Snapshot::Waits(entry) && !written_.contains(entry.uid)
+                && !unreadable_.contains(entry.uid) ? 1 : 0;
+    }
     return count;
 }
 
@@ -657,7 +653,8 @@ bool HistoryStore::Record(GameRecord& game)
                            .arg(QDir::toNativeSeparators(waitingFile_->path()));
         briefConsequence_ = QStringLiteral("this game waits.");
     }
-    return Apply(&game, kSlice);
+    // A queue of years of games is left to the turns after the start, which go on beside the window.
+    return Apply(&game, QFileInfo(waitingFile_->path()).size() > kLongQueueBytes ? 0 : kSlice);
 }
 
 bool HistoryStore::KeepWaiting(int most)
@@ -676,24 +673,57 @@ bool HistoryStore::Apply(GameRecord* current, int most)
         if (!Open())
             break;
         // Those that waited, oldest first, a slice at a time with the game just ended: a long queue
-        // never holds the window up for long.
+        // never holds the window up for long. The file is read once; a cursor walks it.
+        // A queue too long to read now is left to the turns that follow; the game just ended goes in alone.
+        const bool alone = most == 0 && current;
+        const std::shared_ptr<const WaitingGames::Snapshot> queue =
+            alone ? std::make_shared<const WaitingGames::Snapshot>() : waitingFile_->Waiting();
+        if (!alone && queue != queue_) {
+            queue_ = queue;
+            next_ = 0;
+        }
+        const std::vector<WaitingGames::Entry>& entries = queue->entries;
         std::vector<GameRecord> batch;
-        bool more = false;
-        int others = 0;
-        for (const WaitingGames::Entry& entry : waitingFile_->Waiting()) {
-            const bool isCurrent = current && entry.uid == current->uid;
-            if (written_.contains(entry.uid) || unreadable_.contains(entry.uid))
-                continue;
-            if (!isCurrent && others == most) {
-                more = true;
-                continue;
-            }
-            others += isCurrent ? 0 : 1;
-            if (std::optional<GameRecord> game = WaitingGames::Game(entry))
+        const auto take = [&](const WaitingGames::Entry& entry) {
+            if (std::optional<GameRecord> game = queue->Game(entry))
                 batch.push_back(std::move(*game));
             else
                 unreadable_.insert(entry.uid);
+        };
+        bool more = false;
+        bool currentTaken = !current;
+        int others = 0;
+        std::size_t next = next_;
+        std::size_t open = entries.size();  // the first line left for a later turn
+        for (; next < entries.size(); ++next) {
+            const WaitingGames::Entry& entry = entries[next];
+            if (written_.contains(entry.uid) || unreadable_.contains(entry.uid))
+                continue;
+            const bool isCurrent = current && entry.uid == current->uid;
+            if (!WaitingGames::Snapshot::Waits(entry)) {  // an attempt still played
+                open = std::min(open, next);
+                continue;
+            }
+            if (!isCurrent && others == most) {
+                more = true;
+                open = std::min(open, next);
+                break;
+            }
+            others += isCurrent ? 0 : 1;
+            currentTaken = currentTaken || isCurrent;
+            take(entry);
         }
+        // Behind a long queue the game just ended goes in now all the same; it is the file's last line.
+        for (auto entry = entries.rbegin(); !currentTaken && entry != entries.rend(); ++entry) {
+            if (entry->uid == current->uid) {
+                take(*entry);
+                currentTaken = true;
+            }
+        }
+        const bool inMemory = std::any_of(inMemory_.begin(), inMemory_.end(),
+                                          [current](const GameRecord& game) { return current && game.uid == current->uid; });
+        if (!currentTaken && !inMemory)
+            batch.push_back(*current);
         batch.insert(batch.end(), inMemory_.begin(), inMemory_.end());
         if (!WriteAll(batch)) {
             if (!damagedNow_)
@@ -705,6 +735,8 @@ bool HistoryStore::Apply(GameRecord* current, int most)
             }
             continue;
         }
+        if (!alone)
+            next_ = std::min(open, next);
         for (const GameRecord& game : batch) {
             written_.insert(game.uid);
             if (current && game.uid == current->uid) {
@@ -716,7 +748,7 @@ bool HistoryStore::Apply(GameRecord* current, int most)
         std::erase_if(inMemory_, [this](const GameRecord& game) { return written_.contains(game.uid); });
         // Taken out of the file once the queue is through; until then the history's uids keep each in once.
         QString why;
-        if (!more && waitingFile_->Remove(written_, why, unreadable_)) {
+        if (!more && !alone && waitingFile_->Remove(written_, why, unreadable_)) {
             written_.clear();
             unreadable_.clear();
         }
@@ -738,6 +770,32 @@ bool HistoryStore::Apply(GameRecord* current, int most)
     return false;
 }
 
+// Each statement is compiled once a batch, not once a row.
+struct HistoryStore::Statements {
+    explicit Statements(const QSqlDatabase& db)
+        : byUid(db)
+        , byTimes(db)
+        , dayPlayed(db)
+        , game(db)
+        , word(db)
+        , layout(db)
+    {
+    }
+    bool Prepare()
+    {
+        return byUid.prepare(QStringLiteral("SELECT id, daily FROM games WHERE uid = ?"))
+            && byTimes.prepare(QStringLiteral("SELECT id, daily FROM games WHERE started = ? AND ended = ? AND "
+                                              "score = ? AND name = ? AND timed = ? AND day IS ?"))
+            && dayPlayed.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM games WHERE day = ? AND language = ?)"))
+            && game.prepare(QStringLiteral("INSERT INTO games (started, ended, timed, score, name, longest_word, "
+                                           "best_score, daily, day, daily_generator, language, uid) "
+                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+            && word.prepare(QStringLiteral("INSERT INTO words (game_id, position, word, points) VALUES (?, ?, ?, ?)"))
+            && layout.prepare(QStringLiteral("INSERT INTO layouts (game_id, position, cells) VALUES (?, ?, ?)"));
+    }
+    QSqlQuery byUid, byTimes, dayPlayed, game, word, layout;
+};
+
 // One transaction for the whole batch: a long queue costs one sync, not one a game.
 bool HistoryStore::WriteAll(std::vector<GameRecord>& games)
 {
@@ -750,8 +808,13 @@ bool HistoryStore::WriteAll(std::vector<GameRecord>& games)
         done = query.exec(QStringLiteral("BEGIN IMMEDIATE"));
         if (!done)
             error = query.lastError();
+        Statements statements(db);
+        if (done && !statements.Prepare()) {
+            error = db.lastError().isValid() ? db.lastError() : statements.game.lastError();
+            done = false;
+        }
         for (std::size_t i = 0; done && i < games.size(); ++i)
-            done = Write(query, games[i], error);
+            done = Write(statements, games[i], error);
         if (done && !query.exec(QStringLiteral("COMMIT"))) {
             error = query.lastError();
             done = false;
@@ -768,9 +831,12 @@ bool HistoryStore::WriteAll(std::vector<GameRecord>& games)
     return done;
 }
 
-bool HistoryStore::Write(QSqlQuery& query, GameRecord& game, QSqlError& error)
+bool HistoryStore::Write(Statements& st, GameRecord& game, QSqlError& error)
 {
-    const auto run = [&query, &error]() {
+    const auto run = [&error](QSqlQuery& query, std::initializer_list<QVariant> values) {
+        int at = 0;
+        for (const QVariant& value : values)
+            query.bindValue(at++, value);
         if (!query.exec()) {
             error = query.lastError();
             return false;
@@ -778,76 +844,44 @@ bool HistoryStore::Write(QSqlQuery& query, GameRecord& game, QSqlError& error)
         return true;
     };
     const bool onDaysGrid = game.day.isValid();
-    GameRecord::Daily daily = GameRecord::Daily::No;
-    qint64 id = 0;
+    const QVariant day = onDaysGrid ? QVariant(DayText(game.day)) : QVariant(QMetaType(QMetaType::QString));
     // A waiting game may be in already: written by a copy that ended before it could take it out of
     // the waiting file. A game is known by its uid; one an older version left, by its start and end.
-    if (game.uid.startsWith(QLatin1String("v1-"))) {
-        query.prepare(QStringLiteral("SELECT id, daily FROM games WHERE started = ? AND ended = ? AND score = ? "
-                                     "AND name = ? AND timed = ? AND day IS ?"));
-        query.addBindValue(game.started.toMSecsSinceEpoch());
-        query.addBindValue(game.ended.toMSecsSinceEpoch());
-        query.addBindValue(game.score);
-        query.addBindValue(Text(game.name));
-        query.addBindValue(game.timed ? 1 : 0);
-        query.addBindValue(onDaysGrid ? QVariant(DayText(game.day)) : QVariant(QMetaType(QMetaType::QString)));
-    } else {
-        query.prepare(QStringLiteral("SELECT id, daily FROM games WHERE uid = ?"));
-        query.addBindValue(game.uid);
-    }
-    if (!run())
+    QSqlQuery& already = game.uid.startsWith(QLatin1String("v1-")) ? st.byTimes : st.byUid;
+    const bool asked = &already == &st.byUid
+        ? run(already, {game.uid})
+        : run(already, {game.started.toMSecsSinceEpoch(), game.ended.toMSecsSinceEpoch(), game.score,
+                        Text(game.name), game.timed ? 1 : 0, day});
+    if (!asked)
         return false;
-    if (query.next()) {
-        game.id = query.value(0).toLongLong();
-        game.daily = FromColumn(query.value(1).toInt());
-        query.finish();
+    if (already.next()) {
+        game.id = already.value(0).toLongLong();
+        game.daily = FromColumn(already.value(1).toInt());
+        already.finish();
         return true;
     }
-    query.finish();
+    already.finish();
+    GameRecord::Daily daily = GameRecord::Daily::No;
     if (onDaysGrid) {
         // One attempt a day in each language: the day's first game is its result, and only when
         // played on the clock (results are compared on it); every later game on that grid is practice.
-        query.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM games WHERE day = ? AND language = ?)"));
-        query.addBindValue(DayText(game.day));
-        query.addBindValue(LanguageText(game.language));
-        if (!run() || !query.next())
+        if (!run(st.dayPlayed, {DayText(game.day), LanguageText(game.language)}) || !st.dayPlayed.next())
             return false;
-        daily = query.value(0).toBool() || !game.timed ? GameRecord::Daily::Practice : GameRecord::Daily::Result;
-        query.finish();
+        daily = st.dayPlayed.value(0).toBool() || !game.timed ? GameRecord::Daily::Practice : GameRecord::Daily::Result;
+        st.dayPlayed.finish();
     }
-    query.prepare(QStringLiteral("INSERT INTO games (started, ended, timed, score, name, longest_word, "
-                                 "best_score, daily, day, daily_generator, language, uid) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    query.addBindValue(game.started.toMSecsSinceEpoch());
-    query.addBindValue(game.ended.toMSecsSinceEpoch());
-    query.addBindValue(game.timed ? 1 : 0);
-    query.addBindValue(game.score);
-    query.addBindValue(Text(game.name));
-    query.addBindValue(Text(game.longestWord));
-    query.addBindValue(game.bestScore);
-    query.addBindValue(ToColumn(daily));
-    query.addBindValue(onDaysGrid ? QVariant(DayText(game.day)) : QVariant(QMetaType(QMetaType::QString)));
-    query.addBindValue(onDaysGrid ? game.dailyGenerator : 0);
-    query.addBindValue(LanguageText(game.language));
-    query.addBindValue(game.uid.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(game.uid));
-    if (!run())
+    if (!run(st.game, {game.started.toMSecsSinceEpoch(), game.ended.toMSecsSinceEpoch(), game.timed ? 1 : 0,
+                       game.score, Text(game.name), Text(game.longestWord), game.bestScore, ToColumn(daily), day,
+                       onDaysGrid ? game.dailyGenerator : 0, LanguageText(game.language),
+                       game.uid.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(game.uid)}))
         return false;
-    id = query.lastInsertId().toLongLong();
+    const qint64 id = st.game.lastInsertId().toLongLong();
     for (std::size_t i = 0; i < game.words.size(); ++i) {
-        query.prepare(QStringLiteral("INSERT INTO words (game_id, position, word, points) VALUES (?, ?, ?, ?)"));
-        query.addBindValue(id);
-        query.addBindValue(qint64(i));
-        query.addBindValue(Text(game.words[i].word));
-        query.addBindValue(game.words[i].points);
-        if (!run())
+        if (!run(st.word, {id, qint64(i), Text(game.words[i].word), game.words[i].points}))
             return false;
     }
     for (std::size_t i = 0; i < game.layouts.size(); ++i) {
-        query.prepare(QStringLiteral("INSERT INTO layouts (game_id, position, cells) VALUES (?, ?, ?)"));
-        query.addBindValue(id);
-        query.addBindValue(qint64(i));
-        query.addBindValue(Text(game.layouts[i]));
-        if (!run())
+        if (!run(st.layout, {id, qint64(i), Text(game.layouts[i])}))
             return false;
     }
     game.id = id;

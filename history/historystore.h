@@ -2,6 +2,7 @@
 
 #include "gamerecord.h"
 #include "store.h"
+#include "waitinggames.h"
 
 #include <QDate>
 #include <QSet>
@@ -18,7 +19,6 @@ class QSqlQuery;
 
 namespace history {
 
-class WaitingGames;
 
 /// Every finished game of this player, in an SQLite file of its own beside
 /// the high-score journal. The only code that speaks SQL.
@@ -44,6 +44,8 @@ public:
     static constexpr qint32 kApplicationId = 0x54524E57;
     /// How long a write waits for another program's transaction.
     static constexpr int kBusyWaitMs = 200;
+    /// A waiting file larger than this is read only on the turns that put its games in, not at a game's end.
+    static constexpr qint64 kLongQueueBytes = 4 * 1024 * 1024;
 
     /// "tarnwick.history" in the per-user application data folder, beside the
     /// high-score journal.
@@ -113,8 +115,9 @@ private:
     bool Migrate(int from);
     /// Writes @p games in one transaction; each one's id and daily say what became of it.
     bool WriteAll(std::vector<GameRecord>& games);
+    struct Statements;
     /// Writes @p game inside the caller's transaction, once: one the history has already is only looked up.
-    bool Write(QSqlQuery& query, GameRecord& game, QSqlError& error);
+    bool Write(Statements& statements, GameRecord& game, QSqlError& error);
     /// Writes every game that waits; @p current, when given, is the one just recorded.
     bool Apply(GameRecord* current, int most);
     [[nodiscard]] QString WaitingSentence() const;
@@ -153,6 +156,8 @@ private:
     bool damagedNow_ = false;  // the last write found the file damaged
     std::unique_ptr<WaitingGames> waitingFile_;
     std::vector<GameRecord> inMemory_;  // could not be put in the waiting file either
+    std::shared_ptr<const WaitingGames::Snapshot> queue_;  // the waiting file as the last turn read it
+    std::size_t next_ = 0;      // where in it the next turn goes on
     QSet<QString> written_;     // in the history and still in the waiting file, by uid
     QSet<QString> unreadable_;  // waiting lines whose game could not be read, kept aside with the next rewrite
     QString consequence_;  // what the trouble met now means for the games, told with it

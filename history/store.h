@@ -149,7 +149,7 @@ public:
     [[nodiscard]] virtual int Waiting() const = 0;
     static constexpr int kEveryGame = std::numeric_limits<int>::max();
     /// How many waiting games go in at once while the window waits: a long queue goes in over many turns.
-    static constexpr int kSlice = 200;
+    static constexpr int kSlice = 50;
     /// For standard error as the game quits: where games still wait, and any that could be kept nowhere.
     [[nodiscard]] virtual QString WhereGamesWait() const { return {}; }
     /// Tries again to put up to @p most of the waiting games in; true when none is left waiting.

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -153,14 +154,6 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, QString& why)
     return true;
 }
 
-QString FreeBadName(const QString& path)
-{
-    QString aside = path + QStringLiteral(".bad");
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
-        aside = path + QStringLiteral(".bad.%1").arg(n);
-    return aside;
-}
-
 // The file's lock: only a regular file (or nothing) is one, since a lock opened where a FIFO stands
 // blocks for good. Null, with @p why, when it cannot be had.
 std::unique_ptr<QLockFile> TakeLock(const QString& path, QString& why)
@@ -184,6 +177,14 @@ std::unique_ptr<QLockFile> TakeLock(const QString& path, QString& why)
 }
 
 }  // namespace
+QString AsideName(const QString& path)
+{
+    QString aside = path + QStringLiteral(".bad");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = path + QStringLiteral(".bad.%1").arg(n);
+    return aside;
+}
+
 QString NotAFile(const QString& path, bool followLink)
 {
 #ifdef Q_OS_UNIX
@@ -238,7 +239,7 @@ bool ParseLine(QByteArrayView line, WaitingGames::Entry& entry)
     entry.pid = fields[2].toLongLong(&pidOk);
     entry.day = fields[3] == "-" ? QDate() : QDate::fromString(QString::fromLatin1(fields[3]), Qt::ISODate);
     entry.language = QString::fromUtf8(fields[4]);
-    entry.json = rest.toByteArray();
+    entry.json = entry.from + (line.size() - rest.size());
     return pidOk && (entry.finished || fields[1] == "S") && (fields[3] == "-" || entry.day.isValid())
         && rest.startsWith('{') && rest.endsWith('}');
 }
@@ -256,16 +257,33 @@ const WaitingGames::Index& WaitingGames::Read() const
     const bool there = info.exists() || info.isSymLink();
     const qint64 size = there ? info.size() : -1;
     const qint64 modified = there ? info.lastModified().toMSecsSinceEpoch() : 0;
-    if (index_.read && size == index_.size && modified == index_.modified)
+    if (index_.waiting && size == index_.size && modified == index_.modified)
         return index_;
     index_ = Index{};
-    index_.read = true;
     index_.size = size;
     index_.modified = modified;
+    auto snapshot = std::make_shared<Snapshot>();
+    index_.waiting = snapshot;
     QByteArray bytes;
-    if (!ReadBytes(path_, bytes, index_.problem))
+    if (!ReadBytes(path_, bytes, snapshot->problem))
         return index_;
-    index_.lines = Split(bytes);
+    Lines lines = Split(bytes);
+    index_.damaged = !lines.damaged.empty();
+    index_.v1 = lines.v1;
+    QSet<QString> finished;
+    for (const Entry& entry : lines.entries) {
+        if (entry.finished)
+            finished.insert(entry.uid);
+        index_.tried.emplace_back(entry.day, entry.language);
+    }
+    QSet<QString> seen;
+    for (Entry& entry : lines.entries) {
+        if ((entry.finished || !finished.contains(entry.uid)) && !seen.contains(entry.uid)) {
+            seen.insert(entry.uid);
+            snapshot->entries.push_back(std::move(entry));
+        }
+    }
+    snapshot->bytes = std::move(lines.bytes);
     return index_;
 }
 
@@ -302,33 +320,22 @@ WaitingGames::Lines WaitingGames::Split(const QByteArray& read)
     return lines;
 }
 
-std::vector<WaitingGames::Entry> WaitingGames::Waiting(QString* why) const
+std::shared_ptr<const WaitingGames::Snapshot> WaitingGames::Waiting() const
 {
-    const Index& index = Read();
-    if (why)
-        *why = index.problem;
-    QSet<QString> finished;
-    for (const Entry& entry : index.lines.entries) {
-        if (entry.finished)
-            finished.insert(entry.uid);
-    }
-    std::vector<Entry> waiting;
-    QSet<QString> seen;
-    for (const Entry& entry : index.lines.entries) {
-        const bool left = !entry.finished && !finished.contains(entry.uid) && !Runs(entry.pid);
-        if ((entry.finished || left) && !seen.contains(entry.uid)) {
-            seen.insert(entry.uid);
-            waiting.push_back(entry);
-        }
-    }
-    return waiting;
+    return Read().waiting;
 }
 
-std::optional<GameRecord> WaitingGames::Game(const Entry& entry)
+bool WaitingGames::Snapshot::Waits(const Entry& entry)
+{
+    return entry.finished || !Runs(entry.pid);
+}
+
+std::optional<GameRecord> WaitingGames::Snapshot::Game(const Entry& entry) const
 {
     GameRecord game;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(entry.json, &error);
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromRawData(bytes.constData() + entry.json, entry.to - 1 - entry.json), &error);
     if (error.error != QJsonParseError::NoError || !FromJson(document.object(), game) || game.uid != entry.uid)
         return std::nullopt;
     return game;
@@ -336,9 +343,14 @@ std::optional<GameRecord> WaitingGames::Game(const Entry& entry)
 
 std::vector<GameRecord> WaitingGames::Games(QString* why) const
 {
+    const std::shared_ptr<const Snapshot> waiting = Waiting();
+    if (why)
+        *why = waiting->problem;
     std::vector<GameRecord> games;
-    for (const Entry& entry : Waiting(why)) {
-        if (std::optional<GameRecord> game = Game(entry))
+    for (const Entry& entry : waiting->entries) {
+        if (!Snapshot::Waits(entry))
+            continue;
+        if (std::optional<GameRecord> game = waiting->Game(entry))
             games.push_back(std::move(*game));
     }
     return games;
@@ -346,14 +358,14 @@ std::vector<GameRecord> WaitingGames::Games(QString* why) const
 
 int WaitingGames::Count() const
 {
-    return int(Waiting().size());
+    const std::vector<Entry>& entries = Waiting()->entries;
+    return int(std::count_if(entries.begin(), entries.end(), &Snapshot::Waits));
 }
 
 bool WaitingGames::DayTried(const QDate& day, const QString& language) const
 {
-    const std::vector<Entry>& entries = Read().lines.entries;
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const Entry& entry) { return entry.day == day && entry.language == language; });
+    const auto& tried = Read().tried;
+    return std::find(tried.begin(), tried.end(), std::pair(day, language)) != tried.end();
 }
 
 bool WaitingGames::Add(GameRecord& game, QString& why)
@@ -425,7 +437,7 @@ bool WaitingGames::Append(const QByteArray& line, QString& why)
 
 bool WaitingGames::Remove(const QSet<QString>& uids, QString& why, const QSet<QString>& unreadable)
 {
-    if (uids.isEmpty() && unreadable.isEmpty() && Read().lines.damaged.empty() && !Read().lines.v1)
+    if (uids.isEmpty() && unreadable.isEmpty() && !Read().damaged && !Read().v1)
         return true;
     const std::unique_ptr<QLockFile> lock = TakeLock(path_, why);
     return lock && Rewrite(uids + unreadable, why, unreadable);
@@ -456,7 +468,7 @@ bool WaitingGames::Rewrite(const QSet<QString>& gone, QString& why, const QSet<Q
         return true;
     if (!aside.isEmpty()) {
         // Never dropped: what could not be read may still be a game.
-        const QString name = FreeBadName(path_);
+        const QString name = AsideName(path_);
         if (!WriteWhole(name, aside, why))
             return false;
         setAside_ = name;

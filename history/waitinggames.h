@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -41,17 +42,25 @@ public:
         qint64 pid = 0;
         QDate day;
         QString language;
-        QByteArray json;     // the game, read only when asked for
-        qsizetype from = 0;  // the whole line within the file
+        qsizetype from = 0;  // the whole line within the file's bytes
         qsizetype to = 0;
+        qsizetype json = 0;  // where its game begins
     };
+    /// The file as read once: its bytes, shared, and the lines that may wait, oldest first: every
+    /// finished game once, and each day's attempt that left no finished line (Left() tells whether
+    /// its copy no longer runs). Read again only when the file changed.
+    struct Snapshot {
+        QByteArray bytes;
+        std::vector<Entry> entries;
+        QString problem;  // why the file could not be read; empty when it could
+        /// Whether @p entry waits now: finished, or an attempt whose copy no longer runs.
+        [[nodiscard]] static bool Waits(const Entry& entry);
+        /// The game of @p entry; empty when its line is damaged.
+        [[nodiscard]] std::optional<GameRecord> Game(const Entry& entry) const;
+    };
+    [[nodiscard]] std::shared_ptr<const Snapshot> Waiting() const;
 
-    /// The games that wait, oldest first: every finished one, and each day's attempt whose copy
-    /// no longer runs and left no finished line. @p why says when the file could not be read.
-    [[nodiscard]] std::vector<Entry> Waiting(QString* why = nullptr) const;
-    /// The game of @p entry; empty when its line is damaged.
-    [[nodiscard]] static std::optional<GameRecord> Game(const Entry& entry);
-    /// Every game waiting, read whole.
+    /// Every game waiting, read whole, oldest first; @p why says when the file could not be read.
     [[nodiscard]] std::vector<GameRecord> Games(QString* why = nullptr) const;
     /// How many wait; 0 when none can be read.
     [[nodiscard]] int Count() const;
@@ -76,11 +85,12 @@ private:
     bool Rewrite(const QSet<QString>& gone, QString& why, const QSet<QString>& unreadable = {});
     // The file as last read, read again only when it changed.
     struct Index {
-        Lines lines;
-        QString problem;
+        std::shared_ptr<Snapshot> waiting;
+        std::vector<std::pair<QDate, QString>> tried;  // each day's grid and language a line is of
+        bool damaged = false;
+        bool v1 = false;
         qint64 size = -1;
         qint64 modified = 0;
-        bool read = false;
     };
     const Index& Read() const;
 
@@ -93,5 +103,8 @@ private:
 /// "a folder", ...; empty otherwise. A symbolic link is told as one unless
 /// @p followLink, when its target is judged instead.
 [[nodiscard]] QString NotAFile(const QString& path, bool followLink = false);
+
+/// The first of "<path>.bad", "<path>.bad.2", ... that names nothing: nothing kept is written over.
+[[nodiscard]] QString AsideName(const QString& path);
 
 }  // namespace history

@@ -111,6 +111,16 @@ public:
             db.setDatabaseName(path);
             db.open();
             QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        } else if (kind == u"shut to readers") {
+            // A program that keeps the file to itself: in WAL mode only the exclusive locking mode shuts readers out.
+            holder_ = QStringLiteral("holder-%1").arg(quintptr(this));
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holder_);
+            db.setDatabaseName(path);
+            db.open();
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            query.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            query.exec(QStringLiteral("SELECT count(*) FROM games"));
         } else if (kind == u"full disk") {
             // Opened first, as a game that had kept others; then writes past the limit fail with EFBIG.
             (void)store_->Games();

@@ -661,7 +661,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("tarnwick.history"));
-        const int count = history::Store::kSlice * 2 + 50;
+        const int count = history::Store::kSlice * 2 + 10;
         {
             history::WaitingGames waiting(history::WaitingPathOf(path));
             QString why;

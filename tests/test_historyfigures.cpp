@@ -341,6 +341,8 @@ private slots:
         RawQuery(path, QStringLiteral("DROP INDEX games_by_score"));
         RawQuery(path, QStringLiteral("DROP INDEX words_by_points"));
         RawQuery(path, QStringLiteral("DROP INDEX games_one_result_a_day_per_language"));
+        RawQuery(path, QStringLiteral("DROP INDEX games_by_uid"));
+        RawQuery(path, QStringLiteral("ALTER TABLE games DROP COLUMN uid"));
         RawQuery(path, QStringLiteral("ALTER TABLE games DROP COLUMN language"));
         RawQuery(path, QStringLiteral("CREATE UNIQUE INDEX games_one_result_a_day ON games (day) WHERE daily = 1"));
         RawQuery(path, QStringLiteral("PRAGMA user_version = 1"));

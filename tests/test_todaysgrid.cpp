@@ -290,6 +290,45 @@ private slots:
         QVERIFY2(line.contains(QStringLiteral(" practice: ")), qPrintable(line));
     }
 
+    // Fault guarded: with the history held by another program as the game started, the title said
+    // "this game is your result", and the game, once the history was free, was kept as practice.
+    void titlePromisesOnlyWhatIsKnown_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("promise");
+        QTest::newRow("held by another program") << QStringLiteral("shut to readers")
+                                                 << QStringLiteral("your result if none is kept yet (the history is busy)");
+        QTest::newRow("on a full disk, still read") << QStringLiteral("full disk") << QStringLiteral("practice");
+    }
+    void titlePromisesOnlyWhatIsKnown()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, promise);
+        WindowFixture f(false);
+        QTemporaryDir dir;
+        GameRecord earlier;
+        earlier.started = QDateTime::currentDateTimeUtc().addSecs(-600);
+        earlier.ended = earlier.started.addSecs(300);
+        earlier.score = 10;
+        earlier.layouts = {QString(121, u'A')};
+        earlier.day = Today();
+        earlier.dailyGenerator = tarnwick::kDailyGeneratorVersion;
+        HistoryTrouble trouble(dir, kind, earlier);
+        QVERIFY(trouble.seeded);
+        UseHistory(f, trouble.store());
+        const QString caption = f.window->windowTitle();
+
+        Action(f, "actTodaysGrid")->trigger();
+        QCOMPARE(f.window->windowTitle(), caption + QStringLiteral(" \u2013 Today's grid, ")
+                     + Today().toString(Qt::ISODate) + QStringLiteral(": this game is ") + promise);
+        trouble.End();
+        QVERIFY(!PlayAWord(f).isEmpty());
+        f.stopAndRecord(QStringLiteral("Bo"));
+        std::vector<GameRecord> games = trouble.store().Games();
+        QCOMPARE(games.size(), std::size_t(2));
+        QCOMPARE(games.back().daily, GameRecord::Daily::Practice);
+    }
+
     // Fault guarded: "this game waits" stayed in the status line after the waiting games were written.
     void waitingToldOnlyWhileAGameWaits_data()
     {
