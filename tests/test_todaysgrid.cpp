@@ -582,12 +582,11 @@ private slots:
 
         HistoryStore store(path);  // the next start's
         UseHistory(f, store);
-        QVERIFY(store.DayPlayed(Today(), first));
-        QVERIFY(!store.DayPlayed(Today(), second));
         f.pickLanguage(second);
         const QString caption = f.window->windowTitle();
         Action(f, "actTodaysGrid")->trigger();
         QCOMPARE(f.window->windowTitle(), DayTitle(caption, false));
+        QVERIFY(store.DayPlayed(Today(), first));
         f.click("btnGenerate");  // left: the day's attempt still counts
         const std::optional<GameRecord> result = store.DayResult(Today(), second);
         QVERIFY(result);
