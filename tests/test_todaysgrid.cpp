@@ -599,6 +599,38 @@ private slots:
         Action(f, "actTodaysGrid")->trigger();
         QCOMPARE(f.window->windowTitle(), DayTitle(firstCaption, true));
     }
+
+    // Where the history cannot tell (it could not take the day's attempt), the window still knows
+    // which of its own games on the day's grid was the attempt: a second in the same language is practice.
+    // Fault guarded: the window noted the day of its attempt but not its language, so the next game was
+    // titled and shared as the result again.
+    void secondTryPracticeWhileTheHistoryFails_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const QString& kind : HistoryTrouble::Kinds())
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void secondTryPracticeWhileTheHistoryFails()
+    {
+        QFETCH(QString, kind);
+        WindowFixture f(false);
+        QTemporaryDir dir;
+        HistoryTrouble trouble(dir, kind, GameRecord{});
+        UseHistory(f, trouble.store());
+        f.pickLanguage(QStringLiteral("de"));
+        const QString caption = f.window->windowTitle();
+        Action(f, "actTodaysGrid")->trigger();
+        QCOMPARE(f.window->windowTitle(), DayTitle(caption, false));
+        f.stopAndRecord(QStringLiteral("Bo"));
+
+        Action(f, "actTodaysGrid")->trigger();
+        QCOMPARE(f.window->windowTitle(), DayTitle(caption, true));
+        f.stopAndRecord(QStringLiteral("Bo"));
+        QApplication::clipboard()->clear();
+        Action(f, "actCopyResult")->trigger();
+        QVERIFY2(QApplication::clipboard()->text().contains(QStringLiteral(" practice: ")),
+                 qPrintable(QApplication::clipboard()->text()));
+    }
 };
 
 QTEST_MAIN(TestTodaysGrid)
