@@ -679,6 +679,55 @@ private slots:
         QVERIFY(label->text().contains(QStringLiteral("no walk spells COD")));
     }
 
+    // A word the layout shown lacks is shown on the newest earlier layout that holds it.
+    // Fault guarded: a word several earlier layouts held was shown on the oldest of them.
+    void wordShownOnTheNewestLayoutHoldingIt_data()
+    {
+        QTest::addColumn<QStringList>("layouts");  // oldest first; the last is the one shown
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("held by both earlier layouts")
+            << QStringList{"first", "second", "none"} << "HOUSE" << "Before the 2nd Shuffle";
+        QTest::newRow("held by the 1st and 3rd of three")
+            << QStringList{"first", "none", "second", "none"} << "HOUSE" << "Before the 3rd Shuffle";
+        QTest::newRow("held by the oldest alone") << QStringList{"first", "second", "none"} << "CAT"
+                                                  << "Before the 1st Shuffle";
+        QTest::newRow("held by the newer alone") << QStringList{"first", "second", "none"} << "DOG"
+                                                 << "Before the 2nd Shuffle";
+    }
+    void wordShownOnTheNewestLayoutHoldingIt()
+    {
+        QFETCH(QStringList, layouts);
+        QFETCH(QString, word);
+        QFETCH(QString, label);
+        // The letters of the other two, none beside another: no word at all.
+        const std::string none = GridFromRows({"TQAQCQOQDQO", "QQQQQQQQQQQ", "GQHQOQUQSQE", "QQQQQQQQQQQ",
+                                               "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ",
+                                               "QQQQQQQQQQQ", "QQQQQQQQQQQ", "QQQQQQQQQQQ"});
+        PlayedGame played;
+        for (const QString& name : layouts)
+            played.layouts.push_back(name == u"first" ? FirstLayout() : name == u"second" ? SecondLayout() : none);
+        played.letterPool = FirstLayout();
+        played.shown = played.layouts.back();
+        played.found = {word.toStdString()};
+        const TfrmGridWords::Review review = TfrmGridWords::Reviewed(SmallSolver(), played);
+
+        TfrmGridWords dialog(review, nullptr);
+        auto* list = dialog.findChild<QTreeWidget*>("lvWords");
+        auto* picture = dialog.findChild<TGridPicture*>("imgGrid");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(Row(list, word));
+        list->setCurrentItem(Row(list, word));
+        QCOMPARE(dialog.findChild<QLabel*>("lblLayout")->text(), label);
+        const int layout = QStringView(label).mid(11, 1).toInt() - 1;  // "Before the Nth Shuffle"
+        QCOMPARE(picture->cells(), QString::fromStdString(played.layouts[std::size_t(layout)]));
+        QString spelled;
+        for (const QPoint& cell : picture->path())
+            spelled += picture->cellText(cell.x(), cell.y());
+        QCOMPARE(spelled, word);
+    }
+
     // Fault guarded: the review of a game from the history showed no path for any word.
     void pastGameFromTheHistoryShowsAPath()
     {

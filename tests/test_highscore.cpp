@@ -1216,6 +1216,60 @@ private slots:
         QVERIFY(!QFileInfo::exists(journal));
         QVERIFY(!QFileInfo::exists(journal + ".bad"));
     }
+
+    // An installed game, whose table's folder cannot be written: each language's rows go to that
+    // language's own per-user table, never to another's.
+    // Fault guarded: the per-user table of a language was the English one's path, so German scores
+    // went into the player's tarnwick.high.
+    void perUserTablePerLanguage_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("perUser");  // the file the rows go to, in the per-user folder
+        QTest::newRow("German") << "de" << "tarnwick-de.high";
+        QTest::newRow("Swedish") << "sv" << "tarnwick-sv.high";
+        QTest::newRow("English") << "en" << "tarnwick.high";
+    }
+    void perUserTablePerLanguage()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, perUser);
+        QTemporaryDir dir;
+        // A path under a plain file cannot be created, even by root.
+        WriteFile(dir.filePath("blocker"), "x");
+        const QString user = dir.filePath("user");
+        HighscoreStore store(dir.filePath("blocker/tarnwick.high"), user + "/tarnwick.high");
+        const std::unique_ptr<HighscoreStore> language = store.StoreForLanguage(id);
+        QCOMPARE(language->save(adding({{"30", "Bo", "CAT"}})), QString());
+        QCOMPARE(QDir(user).entryList({"*.high"}, QDir::Files), QStringList{perUser});
+        QCOMPARE(language->activePath(), user + '/' + perUser);
+        QCOMPARE(rowsIn(user + '/' + perUser), (QList<HighscoreRow>{{"30", "Bo", "CAT"}}));
+        QCOMPARE(store.StoreForLanguage(id)->load().rows, (QList<HighscoreRow>{{"30", "Bo", "CAT"}}));
+    }
+
+    // The same through the window: a German game's row in the German per-user table, the English one untouched.
+    void installedGameKeepsGermanScoresApart()
+    {
+        WindowFixture f(false);
+        WriteFile(f.dir.filePath("blocker"), "x");
+        const QString user = f.dir.filePath("user");
+        // A player who has played both before: each per-user table is there to be read.
+        WriteFile(user + "/tarnwick.high", HighscoreFormat::Encode({}));
+        WriteFile(user + "/tarnwick-de.high", HighscoreFormat::Encode({}));
+        f.window.reset();
+        f.store = std::make_unique<HighscoreStore>(f.dir.filePath("blocker/tarnwick.high"), user + "/tarnwick.high");
+        TfrmTarnwick::Services services;
+        services.sounds = &f.cues;
+        services.highscores = f.store.get();
+        services.history = f.history.get();
+        f.window = std::make_unique<TfrmTarnwick>(services);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        f.pickLanguage("de");
+        f.click("btnGenerate");
+        f.stopAndRecord("Bo");
+        QCOMPARE(scores(rowsIn(user + "/tarnwick-de.high")), QStringList{"0"});
+        QCOMPARE(rowsIn(user + "/tarnwick.high"), QList<HighscoreRow>());
+    }
 };
 
 QTEST_MAIN(TestHighscore)

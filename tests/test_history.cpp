@@ -708,6 +708,50 @@ private:
     }
 
     static QVariant Raw(const QString& path, const QString& statement) { return RawQuery(path, statement); }
+
+private slots:
+    // Whether a language's grid of the day was played, and its result, are that language's alone,
+    // also for the next session's store, which reads them from the file.
+    // Fault guarded: "played today?" left out the language, so once the day's grid was played in one
+    // language the next session called another language's first game on it practice.
+    void dayPlayedPerLanguage_data()
+    {
+        QTest::addColumn<QStringList>("played");  // languages whose grid of the day has a game, in order
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("dayPlayed");
+        QTest::newRow("German played, English asked") << QStringList{"de"} << "en" << false;
+        QTest::newRow("English played, German asked") << QStringList{"en"} << "de" << false;
+        QTest::newRow("German played, Swedish asked") << QStringList{"de"} << "sv" << false;
+        QTest::newRow("German played, German asked") << QStringList{"de"} << "de" << true;
+        QTest::newRow("English played, English asked") << QStringList{"en"} << "en" << true;
+        QTest::newRow("both played, German asked") << QStringList{"en", "de"} << "de" << true;
+    }
+    void dayPlayedPerLanguage()
+    {
+        QFETCH(QStringList, played);
+        QFETCH(QString, asked);
+        QFETCH(bool, dayPlayed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarnwick.history"));
+        const QDate day(2026, 12, 16);
+        {
+            HistoryStore store(path);
+            int score = 100;  // each game its own: one start, end and score are one game met twice
+            for (const QString& language : played) {
+                GameRecord game = SomeGame(score += 10, day);
+                game.language = language;
+                QVERIFY(store.Record(game));
+                QCOMPARE(game.daily, GameRecord::Daily::Result);
+            }
+            QCOMPARE(store.DayPlayed(day, asked), dayPlayed);
+        }
+        HistoryStore next(path);
+        QCOMPARE(next.DayPlayed(day, asked), dayPlayed);
+        QCOMPARE(next.DayResult(day, asked).has_value(), dayPlayed);
+        if (dayPlayed)
+            QCOMPARE(next.DayResult(day, asked)->language, asked);
+        QVERIFY(!next.DayPlayed(day.addDays(1), asked));
+    }
 };
 
 // The test's own program is also another copy of the game: "--record-and quit|crash <history>" records

@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
 
 namespace {
@@ -209,6 +211,58 @@ private slots:
         QVERIFY(!Clock(f)->isActive());
         f.child<QAction>("actPause")->trigger();
         QVERIFY(Clock(f)->isActive());
+    }
+
+    // A hold keeps what is left of the clock's second: runs shorter than a second, one after another
+    // with holds between, add up to whole seconds on the clock.
+    // Fault guarded: each pause or window restarted the second, so Ctrl+P twice every half second
+    // stopped the clock for good.
+    void holdKeepsTheRestOfTheSecond_data()
+    {
+        QTest::addColumn<QString>("by");
+        QTest::newRow("Ctrl+P") << QStringLiteral("Ctrl+P");
+        QTest::newRow("Pause key") << QStringLiteral("Pause");
+        QTest::newRow("About") << QStringLiteral("Button2");
+    }
+    void holdKeepsTheRestOfTheSecond()
+    {
+        QFETCH(QString, by);
+        WindowFixture f;
+        QVERIFY(Activate(f.window.get()));
+        f.click("btnGenerate");
+        QVERIFY(f.text("lblTimer").startsWith(QStringLiteral("5:00")));
+
+        // Real time, as the player's: how long the clock ran is measured, never assumed.
+        qint64 ran = 0;
+        int runs = 0;
+        QElapsedTimer running;
+        while (ran < 3500) {
+            running.start();
+            QTest::qWait(350);
+            if (by == u"Button2") {
+                WhenModal([](QWidget* dialog) { QTimer::singleShot(100, dialog, &QWidget::close); });
+                ran += running.elapsed();
+                f.click("Button2");
+            } else {
+                PressPause(f, by);
+                ran += running.elapsed();
+                QTest::qWait(100);
+                QCOMPARE(f.grid()->cover(), kCover);
+                PressPause(f, by);
+            }
+            ++runs;
+            QCOMPARE(f.grid()->cover(), QString());
+        }
+        const QTime left = QTime::fromString(f.text("lblTimer").section(u' ', 0, 0), QStringLiteral("m:ss"));
+        const int ticks = 300 - (left.minute() * 60 + left.second());
+        const QString seen = QStringLiteral("the clock ran %1 ms in %2 runs and shows %3: %4 seconds ticked")
+                                 .arg(ran)
+                                 .arg(runs)
+                                 .arg(f.text("lblTimer"))
+                                 .arg(ticks);
+        qInfo("%s", qPrintable(seen));
+        // Each run of the clock ends early by a little (the time to hold it): one second of slack.
+        QVERIFY2(ticks >= int(ran / 1000) - 1, qPrintable(seen));
     }
 };
 

@@ -60,6 +60,13 @@ QString PlayAWord(const WindowFixture& f)
     return word;
 }
 
+// The window's title while a game on the day's grid runs.
+QString DayTitle(const QString& caption, bool practice)
+{
+    return caption + QStringLiteral(" \u2013 Today's grid, ") + Today().toString(Qt::ISODate)
+        + (practice ? QStringLiteral(": this game is practice") : QStringLiteral(": this game is your result"));
+}
+
 int RowsWithScore(const WindowFixture& f, const QString& score)
 {
     int rows = 0;
@@ -530,6 +537,138 @@ private slots:
         // Generate keeps its way: no question.
         f.click("btnGenerate");
         QVERIFY(f.grid()->isEnabled());
+    }
+
+    // Each language has its own attempt at the day's grid: a window that played one language's
+    // grid today titles another's as the result, and keeps it as such however it is left.
+    // Fault guarded: the window's note of the day's attempt left out the language, so after German
+    // English was "practice" in the title and, left unfinished, not kept at all.
+    void attemptPerLanguageInOneSession_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("leftBy");
+        QTest::newRow("German, then English finished") << "de" << "en" << "finished";
+        QTest::newRow("German, then English left by Generate") << "de" << "en" << "Generate";
+        QTest::newRow("German, then English left by a quit") << "de" << "en" << "quit";
+        QTest::newRow("English, then German left by Generate") << "en" << "de" << "Generate";
+        QTest::newRow("German, then French left by Generate") << "de" << "fr" << "Generate";
+    }
+    void attemptPerLanguageInOneSession()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, leftBy);
+        WindowFixture f(false);
+        QTemporaryDir dir;
+        HistoryStore store(dir.filePath(QStringLiteral("tarnwick.history")));
+        UseHistory(f, store);
+
+        f.pickLanguage(first);
+        Action(f, "actTodaysGrid")->trigger();
+        f.stopAndRecord(QStringLiteral("Ann"));
+        QVERIFY(store.DayResult(Today(), first));
+
+        f.pickLanguage(second);
+        const QString caption = f.window->windowTitle();
+        Action(f, "actTodaysGrid")->trigger();
+        const QString title = f.window->windowTitle();
+        if (leftBy == u"finished") {
+            f.stopAndRecord(QStringLiteral("Ann"));
+        } else if (leftBy == u"Generate") {
+            f.click("btnGenerate");
+        } else {
+            f.window->close();
+            QTRY_VERIFY(!f.window->isVisible());
+        }
+        // What is kept first: the title alone would hide a game left and lost.
+        const std::vector<GameRecord> games = store.Games();
+        QCOMPARE(games.size(), std::size_t(2));
+        QCOMPARE(games[1].language, second);
+        QCOMPARE(games[1].day, Today());
+        QCOMPARE(games[1].daily, GameRecord::Daily::Result);
+        QVERIFY(store.DayResult(Today(), second));
+        QCOMPARE(title, DayTitle(caption, false));
+    }
+
+    // Each language has its own attempt across sessions too: the history the next start reads tells
+    // one language's day from another's.
+    // Fault guarded: the history's "played today?" ignored the language, so a new session titled the
+    // other language's first game on the day's grid "practice" while the history kept it as the result.
+    void attemptPerLanguageInANewSession_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("German, then English") << "de" << "en";
+        QTest::newRow("English, then German") << "en" << "de";
+        QTest::newRow("German, then Swedish") << "de" << "sv";
+    }
+    void attemptPerLanguageInANewSession()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        WindowFixture f(false);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarnwick.history"));
+        {
+            HistoryStore store(path);
+            UseHistory(f, store);
+            f.pickLanguage(first);
+            Action(f, "actTodaysGrid")->trigger();
+            f.stopAndRecord(QStringLiteral("Ann"));
+            f.window.reset();
+        }
+
+        HistoryStore store(path);  // the next start's
+        UseHistory(f, store);
+        f.pickLanguage(second);
+        const QString caption = f.window->windowTitle();
+        Action(f, "actTodaysGrid")->trigger();
+        QCOMPARE(f.window->windowTitle(), DayTitle(caption, false));
+        QVERIFY(store.DayPlayed(Today(), first));
+        f.click("btnGenerate");  // left: the day's attempt still counts
+        const std::optional<GameRecord> result = store.DayResult(Today(), second);
+        QVERIFY(result);
+        QCOMPARE(result->language, second);
+
+        // And the first language's grid is practice in this session as well.
+        f.stopAndRecord(QStringLiteral("Ann"));
+        f.pickLanguage(first);
+        const QString firstCaption = f.window->windowTitle();
+        Action(f, "actTodaysGrid")->trigger();
+        QCOMPARE(f.window->windowTitle(), DayTitle(firstCaption, true));
+    }
+
+    // Where the history cannot tell (it could not take the day's attempt), the window still knows
+    // which of its own games on the day's grid was the attempt: a second in the same language is practice.
+    // Fault guarded: the window noted the day of its attempt but not its language, so the next game was
+    // titled and shared as the result again.
+    void secondTryPracticeWhileTheHistoryFails_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const QString& kind : HistoryTrouble::Kinds())
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void secondTryPracticeWhileTheHistoryFails()
+    {
+        QFETCH(QString, kind);
+        WindowFixture f(false);
+        QTemporaryDir dir;
+        HistoryTrouble trouble(dir, kind, GameRecord{});
+        UseHistory(f, trouble.store());
+        f.pickLanguage(QStringLiteral("de"));
+        const QString caption = f.window->windowTitle();
+        Action(f, "actTodaysGrid")->trigger();
+        QCOMPARE(f.window->windowTitle(), DayTitle(caption, false));
+        f.stopAndRecord(QStringLiteral("Bo"));
+
+        Action(f, "actTodaysGrid")->trigger();
+        QCOMPARE(f.window->windowTitle(), DayTitle(caption, true));
+        f.stopAndRecord(QStringLiteral("Bo"));
+        QApplication::clipboard()->clear();
+        Action(f, "actCopyResult")->trigger();
+        QVERIFY2(QApplication::clipboard()->text().contains(QStringLiteral(" practice: ")),
+                 qPrintable(QApplication::clipboard()->text()));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "dictionary.h"
 #include "typingguard.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -162,6 +163,14 @@ void WindowFixture::stopAndRecord(const QString& name)
         }
     });
     click("Button4");
+}
+
+void WindowFixture::pickLanguage(const QString& id) const
+{
+    auto* action = child<QAction>(qPrintable(QStringLiteral("actLanguage_") + id));
+    if (!action)
+        qFatal("no language %s", qPrintable(id));
+    action->trigger();
 }
 
 const tarnwick::Dictionary& FullWordList()

@@ -77,6 +77,8 @@ public:
     [[nodiscard]] QList<QPoint> findWordPath() const;
     /// Plays Stop and answers the name prompt with @p name (or cancels it when null), then closes the table.
     void stopAndRecord(const QString& name);
+    /// Picks the language of id @p id from the Language menu, as a player does between games.
+    void pickLanguage(const QString& id) const;
 
     QTemporaryDir dir;
     RecordingCues cues;
