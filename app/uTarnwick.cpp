@@ -675,7 +675,7 @@ void TfrmTarnwick::ShowDayInTitle()
     setWindowTitle(caption_ + QStringLiteral(" \u2013 Today's grid, %1: this game is %2")
                                   .arg(day.toString(Qt::ISODate),
                                        history_->Practice() ? QStringLiteral("practice")
-                                       : history_->Unsure() ? QStringLiteral("your result if none is kept yet (the history is busy)")
+                                       : history_->Unsure() ? QStringLiteral("your result if none is kept yet (the history cannot be read now)")
                                                             : QStringLiteral("your result")));
 }
 

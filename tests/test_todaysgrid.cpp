@@ -304,7 +304,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("promise");
         QTest::newRow("held by another program") << QStringLiteral("shut to readers")
-                                                 << QStringLiteral("your result if none is kept yet (the history is busy)");
+                                                 << QStringLiteral("your result if none is kept yet (the history cannot be read now)");
         QTest::newRow("on a full disk, still read") << QStringLiteral("full disk") << QStringLiteral("practice");
     }
     void titlePromisesOnlyWhatIsKnown()
@@ -659,7 +659,12 @@ private slots:
         f.pickLanguage(QStringLiteral("de"));
         const QString caption = f.window->windowTitle();
         Action(f, "actTodaysGrid")->trigger();
-        QCOMPARE(f.window->windowTitle(), DayTitle(caption, false));
+        // A history that cannot be read at all cannot say the day is unplayed: the title promises no more.
+        const bool unread = kind == u"folder is a file" || kind == u"newer schema";
+        QCOMPARE(f.window->windowTitle(),
+                 unread ? caption + QStringLiteral(" \u2013 Today's grid, ") + Today().toString(Qt::ISODate)
+                         + QStringLiteral(": this game is your result if none is kept yet (the history cannot be read now)")
+                        : DayTitle(caption, false));
         f.stopAndRecord(QStringLiteral("Bo"));
 
         Action(f, "actTodaysGrid")->trigger();
