@@ -8,10 +8,13 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace history {
 
-HistoryRecorder::HistoryRecorder(Store* store)
+HistoryRecorder::HistoryRecorder(Store* store, SteadyClock steady)
     : store_(store)
+    , steady_(steady ? std::move(steady) : SteadyClock(&std::chrono::steady_clock::now))
 {
 }
 
@@ -52,6 +55,7 @@ void HistoryRecorder::Started(const QDateTime& now, bool timed, const QDate& day
     languageName_ = languageName;
     timed_ = timed;
     started_ = now.toUTC();
+    startedSteady_ = steady_();
     day_ = day;
     practice_ = false;
     attempt_ = false;
@@ -81,7 +85,7 @@ void HistoryRecorder::ClockStood()
 }
 
 QString HistoryRecorder::Finished(const tarnwick::Game& game, const QString& name, const tarnwick::Solver& solver,
-                                  const QDateTime& now)
+                                  [[maybe_unused]] const QDateTime& now)
 {
     if (!running_)
         return {};
@@ -89,7 +93,8 @@ QString HistoryRecorder::Finished(const tarnwick::Game& game, const QString& nam
 
     GameRecord record;
     record.started = started_;
-    record.ended = now.toUTC();
+    const auto lasted = std::chrono::duration_cast<std::chrono::milliseconds>(steady_() - startedSteady_);
+    record.ended = started_.addMSecs(std::max<qint64>(0, lasted.count()));
     record.timed = timed_;
     record.score = game.Score();
     record.name = name;

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,8 +25,11 @@ class Store;
 /// count: a Stop with no game running is none, and a game is kept once.
 class HistoryRecorder {
 public:
+    using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
+
     /// @param store the history; null: the per-user file, opened at the first game kept.
-    explicit HistoryRecorder(Store* store = nullptr);
+    /// @param steady the clock a game's length is measured by; empty: std::chrono::steady_clock.
+    explicit HistoryRecorder(Store* store = nullptr, SteadyClock steady = {});
     ~HistoryRecorder();
     HistoryRecorder(const HistoryRecorder&) = delete;
     HistoryRecorder& operator=(const HistoryRecorder&) = delete;
@@ -33,6 +38,7 @@ public:
     /// language of id @p language; @p languageName names it in the shared line (empty for English).
     /// The first game started on a day's grid in a language is the day's one attempt: it is the
     /// result unless played without the clock; every later one is practice.
+    /// @p now, the wall clock, is read only here: a game ends as long after it as the steady clock says.
     void Started(const QDateTime& now, bool timed, const QDate& day = {}, const QString& language = QStringLiteral("en"),
                  const std::string& languageName = {});
     /// The day whose grid the running game is on; null for none.
@@ -47,11 +53,12 @@ public:
 
     /// The running game is left unfinished (a new game, a quit): the day's attempt
     /// is kept with the score it has, as if it had ended now; any other game is forgotten.
-    /// @return as Finished.
+    /// @p now is not read (see Started). @return as Finished.
     QString Left(const tarnwick::Game& game, const QString& name, const tarnwick::Solver& solver,
                  const QDateTime& now);
 
-    /// Keeps the game that just ended, once.
+    /// Keeps the game that just ended, once; it ended the steady clock's time after its start
+    /// (@p now is not read: a wall clock moved during the game would change its length).
     /// @return for the player what went wrong, the first time each kind of trouble does; else empty.
     QString Finished(const tarnwick::Game& game, const QString& name, const tarnwick::Solver& solver,
                      const QDateTime& now);
@@ -74,7 +81,9 @@ private:
     std::unique_ptr<Store> ownStore_;
     bool running_ = false;
     bool timed_ = true;
+    SteadyClock steady_;
     QDateTime started_;
+    std::chrono::steady_clock::time_point startedSteady_;
     QDate day_;
     bool practice_ = false;
     bool attempt_ = false;
