@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -192,6 +193,11 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
 
     tmrCountDown->setObjectName(QStringLiteral("tmrCountDown"));
     tmrCountDown->setInterval(1000);
+    if (!services_.steadyClock) {
+        auto steady = std::make_shared<QElapsedTimer>();
+        steady->start();
+        services_.steadyClock = [steady] { return steady->elapsed(); };
+    }
     tmrStat->setObjectName(QStringLiteral("tmrStat"));
     tmrStat->setInterval(2500);
     sysStor = new FormStorage(this, ui->txtName, ui->chkSound, ui->chkTimed);
@@ -636,7 +642,10 @@ void TfrmTarnwick::StartedGame(const QDate& day)
     ui->ListBox1->clear();
     ShowPause();
     RestoreClockInterval();
-    Enable(tmrCountDown);
+    // The game's seconds, and the timer's with them, begin now.
+    seconds_.Reset();
+    seconds_.Run(services_.steadyClock());
+    tmrCountDown->start();
     // The shared line names any language but English, as its players call it.
     const QString name = QString::fromUtf8(language_->name.data(), qsizetype(language_->name.size()));
     history_->Started(QDateTime::currentDateTimeUtc(), ui->chkTimed->isChecked(), day, LanguageId(),
@@ -904,9 +913,14 @@ void TfrmTarnwick::tmrStatTimer()
 void TfrmTarnwick::tmrCountDownTimer()
 {
     RestoreClockInterval();  // the rest of a held second is over: whole seconds again
-    if (!ui->chkTimed->isChecked())
+    // Every second the letters were shown counts, however long the program stood still since the last
+    // tick; with Timed off they pass uncounted.
+    const std::int64_t seconds = seconds_.Count(services_.steadyClock());
+    if (!ui->chkTimed->isChecked() || seconds == 0)
         return;
-    const bool timeUp = Game.Tick();
+    bool timeUp = false;
+    for (std::int64_t second = 0; second < seconds && !timeUp; ++second)
+        timeUp = Game.Tick();
     const tarnwick::ClockFace face = tarnwick::FaceFor(Game.SecondsLeft());
     ui->lblTimer->setText(QString::fromStdString(face.text));
     clockRed_ = face.red;
@@ -1080,12 +1094,14 @@ void TfrmTarnwick::HoldClock()
         return;
     tickDueMs_ = std::max(0, tmrCountDown->remainingTime());
     tmrCountDown->stop();
+    seconds_.Hold(services_.steadyClock());
 }
 
 void TfrmTarnwick::RunClock()
 {
     if (tmrCountDown->isActive())
         return;
+    seconds_.Run(services_.steadyClock());
     if (tickDueMs_ >= 0 && tickDueMs_ < tmrCountDown->interval()) {
         if (secondInterval_ == 0)
             secondInterval_ = tmrCountDown->interval();

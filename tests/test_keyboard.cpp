@@ -584,7 +584,7 @@ private slots:
                 answerPrompt(prompt);
             }, 30000);
             typing.start(5);
-            f.child<QTimer>("tmrCountDown")->setInterval(1);
+            f.runClockFast();
             QTRY_COMPARE_WITH_TIMEOUT(NamesSaved(f).size(), 1, 60000);
             QVERIFY(promptOpenAfterTyping);
         }

@@ -40,7 +40,7 @@ private slots:
     {
         WindowFixture f;
         f.click("btnGenerate");
-        clock(f)->setInterval(1);
+        f.runClockFast();
         bool prompted = false;
         QString timerAtPrompt;
         bool gridEnabledAtPrompt = true;
@@ -67,7 +67,7 @@ private slots:
     {
         WindowFixture f;
         f.click("btnGenerate");
-        clock(f)->setInterval(1);
+        f.runClockFast();
         f.child<QCheckBox>("chkTimed")->setChecked(false);
         QTest::qWait(100);
         QCOMPARE(f.text("lblTimer"), QStringLiteral("5:00 Minutes Remaining"));

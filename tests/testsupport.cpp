@@ -81,6 +81,8 @@ WindowFixture::WindowFixture(bool show, SoundCues* sounds)
     services.sounds = sounds ? sounds : &cues;
     services.highscores = store.get();
     services.history = history.get();
+    steady->real.start();
+    services.steadyClock = [clock = steady] { return clock->Read(); };
     window = std::make_unique<TfrmTarnwick>(services);
     if (show) {
         window->show();
@@ -142,6 +144,34 @@ QList<QPoint> WindowFixture::findWordPath() const
         }
     }
     return {};
+}
+
+qint64 SteadyClock::Read()
+{
+    switch (mode) {
+    case Mode::Real: last = std::max(last, real.elapsed()); break;
+    case Mode::ByHand: break;
+    case Mode::SecondAReading: last += 1000; break;
+    }
+    return last;
+}
+
+void WindowFixture::passTime(qint64 ms) const
+{
+    steady->mode = SteadyClock::Mode::ByHand;
+    steady->last += ms;
+}
+
+bool WindowFixture::tick() const
+{
+    passTime(1000);
+    return QMetaObject::invokeMethod(child<QTimer>("tmrCountDown"), "timeout");
+}
+
+void WindowFixture::runClockFast() const
+{
+    steady->mode = SteadyClock::Mode::SecondAReading;
+    child<QTimer>("tmrCountDown")->setInterval(1);
 }
 
 void WindowFixture::stopAndRecord(const QString& name)
