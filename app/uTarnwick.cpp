@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -463,6 +464,7 @@ bool TfrmTarnwick::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (event->type() == QEvent::KeyPress) {
+        sinceKey_.start();
         if (watched == ui->txtWord)
             return txtWordKeyPress(static_cast<QKeyEvent*>(event));
         if (watched == ui->sgLetterGrid)
@@ -982,7 +984,7 @@ void TfrmTarnwick::EndGame(tarnwick::GameEnd how)
         KeepInHistory(name, ended);
     };
     keepNamed_ = keep;
-    const QString name = AskName(ui->txtName->text(), QString::fromStdString(told));
+    const QString name = AskName(ui->txtName->text(), QString::fromStdString(told), how == tarnwick::GameEnd::TimeUp);
     if (!std::exchange(keepNamed_, nullptr))
         return;  // kept already: the display went away at the prompt
     keep(name);
@@ -1049,13 +1051,11 @@ const tarnwick::Solver& TfrmTarnwick::GridSolver()
 }
 
 // @p told: how the game ended, also given to a reader with the prompt.
-QString TfrmTarnwick::AskName(const QString& initial, const QString& told)
+QString TfrmTarnwick::AskName(const QString& initial, const QString& told, bool ranOut)
 {
     QInputDialog prompt(this);
     prompt.setObjectName(QStringLiteral("NamePrompt"));
     prompt.setAccessibleDescription(told);
-    // Letters and an Enter typed for the last word while the clock ran out are not a name.
-    new TypingGuard(&prompt);
     prompt.setInputMode(QInputDialog::TextInput);
     prompt.setWindowTitle(QStringLiteral("Tarnwick"));
     prompt.setLabelText(QStringLiteral("Enter Name"));
@@ -1063,6 +1063,22 @@ QString TfrmTarnwick::AskName(const QString& initial, const QString& told)
     if (auto* edit = prompt.findChild<QLineEdit*>())
         edit->setMaxLength(FormStorage::kLongestName);
     prompt.adjustSize();
+    // Laid out now: the notice can join the layout.
+    if (ranOut) {
+        // Letters and an Enter typed for the last word as the clock ran out are not a name; a name typed
+        // once the prompt shows is. The player is told when keys were set aside.
+        auto* setAside = new QLabel(QStringLiteral("Keys typed as the game ended were set aside."), &prompt);
+        setAside->setObjectName(QStringLiteral("lblKeysSetAside"));
+        setAside->setTextFormat(Qt::PlainText);
+        setAside->hide();
+        if (auto* layout = qobject_cast<QBoxLayout*>(prompt.layout()))
+            layout->insertWidget(layout->count() - 1, setAside);
+        const auto sinceKey = std::chrono::milliseconds(sinceKey_.isValid() ? sinceKey_.elapsed() : -1);
+        new TypingGuard(&prompt, sinceKey, [&prompt, setAside] {
+            setAside->show();
+            prompt.adjustSize();
+        });
+    }
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         prompt.move(screen->availableGeometry().center() - prompt.rect().center());
     return prompt.exec() == QDialog::Accepted ? prompt.textValue() : initial;

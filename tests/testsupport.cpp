@@ -42,7 +42,7 @@ void WhenModal(std::function<void(QWidget*)> action, int timeoutMs)
 
 void WaitUntilKeysCount()
 {
-    QTest::qWait(int(TypingGuard::settleTime().count()) + 200);
+    QTest::qWait(int(std::max(TypingGuard::settleTime(), TypingGuard::stillTime()).count()) + 200);
 }
 
 void UseSettingsIn(const QString& folder)
