@@ -251,7 +251,9 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     lblAnnouncement->setTextFormat(Qt::PlainText);
     lblAnnouncement->setGeometry(0, 0, 0, 0);  // for the ear alone
     lblAnnouncement->hide();
-    history_ = std::make_unique<history::HistoryRecorder>(services_.history);
+    history_ = std::make_unique<history::HistoryRecorder>(services_.history, [steady = services_.steadyClock] {
+        return std::chrono::steady_clock::time_point(std::chrono::milliseconds(steady()));
+    });
     // Games a quit, a signal or a crash left waiting go in soon after the start, not at its cost.
     QTimer::singleShot(kWaitingGamesDelayMs, this, [this] {
         if (history_->MayHaveWaiting())
@@ -932,6 +934,7 @@ void TfrmTarnwick::tmrCountDownTimer()
         ui->sgLetterGrid->setEnabled(false);
         tmrCountDown->stop();
         Game.End();
+        history_->Ended();
         ShowPause();
         UpdateGridWordsAction();
         PlayCue(Cue::Clap);
@@ -962,6 +965,7 @@ void TfrmTarnwick::Button4Click()
 {
     tmrCountDown->stop();
     Game.End();
+    history_->Ended();
     ShowPause();
     PlayCue(Cue::Clap);
     EndGame(tarnwick::GameEnd::Stopped);

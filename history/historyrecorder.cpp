@@ -56,6 +56,7 @@ void HistoryRecorder::Started(const QDateTime& now, bool timed, const QDate& day
     timed_ = timed;
     started_ = now.toUTC();
     startedSteady_ = steady_();
+    endedSteady_.reset();
     day_ = day;
     practice_ = false;
     attempt_ = false;
@@ -76,6 +77,12 @@ QString HistoryRecorder::Left(const tarnwick::Game& game, const QString& name, c
     return {};
 }
 
+void HistoryRecorder::Ended()
+{
+    if (running_ && !endedSteady_)
+        endedSteady_ = steady_();
+}
+
 void HistoryRecorder::ClockStood()
 {
     if (running_) {
@@ -93,7 +100,8 @@ QString HistoryRecorder::Finished(const tarnwick::Game& game, const QString& nam
 
     GameRecord record;
     record.started = started_;
-    const auto lasted = std::chrono::duration_cast<std::chrono::milliseconds>(steady_() - startedSteady_);
+    const auto lasted =
+        std::chrono::duration_cast<std::chrono::milliseconds>(endedSteady_.value_or(steady_()) - startedSteady_);
     record.ended = started_.addMSecs(std::max<qint64>(0, lasted.count()));
     record.timed = timed_;
     record.score = game.Score();

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tarnwick {
@@ -41,6 +42,9 @@ public:
     /// @p now, the wall clock, is read only here: a game ends as long after it as the steady clock says.
     void Started(const QDateTime& now, bool timed, const QDate& day = {}, const QString& language = QStringLiteral("en"),
                  const std::string& languageName = {});
+    /// The running game is over (its clock ran out, or Stop): its length is measured to now,
+    /// whatever time the name then takes.
+    void Ended();
     /// The day whose grid the running game is on; null for none.
     [[nodiscard]] QDate Day() const { return running_ ? day_ : QDate(); }
     /// Whether the running game on a day's grid is practice rather than the day's result.
@@ -57,8 +61,9 @@ public:
     QString Left(const tarnwick::Game& game, const QString& name, const tarnwick::Solver& solver,
                  const QDateTime& now);
 
-    /// Keeps the game that just ended, once; it ended the steady clock's time after its start
-    /// (@p now is not read: a wall clock moved during the game would change its length).
+    /// Keeps the game that just ended, once; it ended the steady clock's time after its start,
+    /// up to Ended or else to now (@p now is not read: a wall clock moved during the game would
+    /// change its length).
     /// @return for the player what went wrong, the first time each kind of trouble does; else empty.
     QString Finished(const tarnwick::Game& game, const QString& name, const tarnwick::Solver& solver,
                      const QDateTime& now);
@@ -84,6 +89,7 @@ private:
     SteadyClock steady_;
     QDateTime started_;
     std::chrono::steady_clock::time_point startedSteady_;
+    std::optional<std::chrono::steady_clock::time_point> endedSteady_;
     QDate day_;
     bool practice_ = false;
     bool attempt_ = false;

@@ -41,11 +41,14 @@ private slots:
         QTest::addColumn<int>("wallMoved");  // seconds the wall clock was moved during the game
         QTest::addColumn<int>("lasted");     // seconds the game ran, by the steady clock
         QTest::addColumn<bool>("left");      // left unfinished (the day's attempt) rather than finished
-        QTest::newRow("wall clock unmoved") << 0 << 300 << false;
-        QTest::newRow("wall clock an hour forward") << 3600 << 9 << false;
-        QTest::newRow("wall clock an hour backward") << -3600 << 20 << false;
-        QTest::newRow("day's attempt left, wall clock backward") << -3600 << 42 << true;
-        QTest::newRow("ended at once") << -60 << 0 << false;
+        QTest::addColumn<int>("naming");     // seconds at the name prompt after the end, not part of the game
+        QTest::newRow("wall clock unmoved") << 0 << 300 << false << 0;
+        QTest::newRow("wall clock an hour forward") << 3600 << 9 << false << 0;
+        QTest::newRow("wall clock an hour backward") << -3600 << 20 << false << 0;
+        QTest::newRow("wall clock forward, a minute at the name prompt") << 3600 << 9 << false << 60;
+        QTest::newRow("wall clock backward, a minute at the name prompt") << -3600 << 20 << false << 60;
+        QTest::newRow("day's attempt left, wall clock backward") << -3600 << 42 << true << 0;
+        QTest::newRow("ended at once") << -60 << 0 << false << 0;
     }
 
     // Fault guarded: a wall clock moved an hour during a game gave it a length of 3,609 s, or -3,580 s.
@@ -54,6 +57,7 @@ private slots:
         QFETCH(int, wallMoved);
         QFETCH(int, lasted);
         QFETCH(bool, left);
+        QFETCH(int, naming);
         auto steadyNow = std::chrono::steady_clock::time_point(1000h);
         KeptGames store;
         history::HistoryRecorder recorder(&store, [&] { return steadyNow; });
@@ -65,7 +69,10 @@ private slots:
 
         recorder.Started(start, true, left ? QDate(2026, 12, 18) : QDate());
         steadyNow += std::chrono::seconds(lasted);
-        const QDateTime wallNow = start.addSecs(lasted + wallMoved);
+        if (!left)
+            recorder.Ended();
+        steadyNow += std::chrono::seconds(naming);
+        const QDateTime wallNow = start.addSecs(lasted + naming + wallMoved);
         if (left)
             recorder.Left(game, QStringLiteral("Ann"), solver, wallNow);
         else

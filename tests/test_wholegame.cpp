@@ -98,6 +98,38 @@ private slots:
         QVERIFY(f.window->findChildren<QDialog*>().isEmpty());
     }
 
+    void historyTimesTheGame_data()
+    {
+        QTest::addColumn<bool>("byClock");
+        QTest::addColumn<int>("lasted");  // ms the game ran
+        QTest::newRow("Stop") << false << 9000;
+        QTest::newRow("the clock") << true << 300000;
+    }
+
+    // Fault guarded: a game's length in the history was the wall clock's, so moving it changed the length.
+    // The game ends when its clock stops, however long the name takes.
+    void historyTimesTheGame()
+    {
+        QFETCH(bool, byClock);
+        QFETCH(int, lasted);
+        WindowFixture f;
+        f.click("btnGenerate");
+        f.passTime(lasted);
+        WhenModal([&](QWidget* prompt) {
+            f.passTime(60000);
+            WhenModal([](QWidget* table) { qobject_cast<QDialog*>(table)->accept(); });
+            qobject_cast<QDialog*>(prompt)->accept();
+        });
+        if (byClock)
+            QVERIFY(QMetaObject::invokeMethod(clock(f), "timeout"));
+        else
+            f.click("Button4");
+        QTRY_VERIFY(f.window->findChildren<QDialog*>().isEmpty());
+        const std::vector<history::GameRecord> games = f.history->Games();
+        QCOMPARE(games.size(), std::size_t(1));
+        QCOMPARE(games.front().started.msecsTo(games.front().ended), qint64(lasted));
+    }
+
     void stopBeforeAnyGameRecordsZero()
     {
         WindowFixture f;
