@@ -988,7 +988,8 @@ void TfrmTarnwick::EndGame(tarnwick::GameEnd how)
         KeepInHistory(name, ended);
     };
     keepNamed_ = keep;
-    const QString name = AskName(ui->txtName->text(), QString::fromStdString(told), how == tarnwick::GameEnd::TimeUp);
+    const QString name =
+        AskName(ui->txtName->text(), QString::fromStdString(told), how == tarnwick::GameEnd::TimeUp);
     if (!std::exchange(keepNamed_, nullptr))
         return;  // kept already: the display went away at the prompt
     keep(name);
@@ -1067,10 +1068,10 @@ QString TfrmTarnwick::AskName(const QString& initial, const QString& told, bool 
     if (auto* edit = prompt.findChild<QLineEdit*>())
         edit->setMaxLength(FormStorage::kLongestName);
     prompt.adjustSize();
-    // Laid out now: the notice can join the layout.
     if (ranOut) {
         // Letters and an Enter typed for the last word as the clock ran out are not a name; a name typed
-        // once the prompt shows is. The player is told when keys were set aside.
+        // once the prompt shows is. The player is told when keys were set aside (in a line the layout,
+        // made by the sizing above, takes before the buttons).
         auto* setAside = new QLabel(QStringLiteral("Keys typed as the game ended were set aside."), &prompt);
         setAside->setObjectName(QStringLiteral("lblKeysSetAside"));
         setAside->setTextFormat(Qt::PlainText);

@@ -182,7 +182,8 @@ private slots:
         QTest::newRow("holding twice keeps the first hold") << "run 0, hold 1000, hold 5000, count 5000 = 1";
         QTest::newRow("a reading before the start is no time") << "run 1000, count 500 = 0, count 2000 = 1";
         QTest::newRow("what was counted stays counted") << "run 0, count 2000 = 2, count 1500 = 0, count 3000 = 1";
-        QTest::newRow("reset: nothing run, held") << "run 0, count 3000 = 3, reset, count 9000 = 0, run 9000, count 10000 = 1";
+        QTest::newRow("reset: nothing run, held")
+            << "run 0, count 3000 = 3, reset, count 9000 = 0, run 9000, count 10000 = 1";
     }
 
     void steadySeconds()
