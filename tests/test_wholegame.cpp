@@ -77,6 +77,22 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.text("lblTimer"), QStringLiteral("4:59"), 15000);
     }
 
+    // With Timed off the steady clock's seconds pass uncounted: checked again, the count goes on from
+    // where it stood, not from where the time has run to.
+    void untimedSecondsPassUncounted()
+    {
+        WindowFixture f;
+        f.click("btnGenerate");
+        QVERIFY(f.tick());
+        f.child<QCheckBox>("chkTimed")->setChecked(false);
+        f.passTime(60000);
+        QVERIFY(f.tick());
+        QCOMPARE(f.text("lblTimer"), QStringLiteral("4:59"));
+        f.child<QCheckBox>("chkTimed")->setChecked(true);
+        QVERIFY(f.tick());
+        QCOMPARE(f.text("lblTimer"), QStringLiteral("4:58"));
+    }
+
     void stopRecordsTheGame()
     {
         WindowFixture f;
