@@ -5,29 +5,38 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 std::chrono::milliseconds settle = TypingGuard::kSettle;
+std::chrono::milliseconds still = TypingGuard::kStill;
 
 }  // namespace
+
+void KeySettling::KeyBefore(std::int64_t atMs)
+{
+    lastKey_ = hasLastKey_ ? std::max(lastKey_, atMs) : atMs;
+    hasLastKey_ = true;
+}
 
 void KeySettling::Shown(std::int64_t nowMs)
 {
     shown_ = true;
-    stillSince_ = std::max(stillSince_, nowMs);
+    shownAt_ = std::max(shownAt_, nowMs);
 }
 
 bool KeySettling::WouldCount(std::int64_t nowMs) const
 {
-    return open_ || (shown_ && nowMs - stillSince_ >= settleMs_);
+    return open_ || (shown_ && nowMs - shownAt_ >= reactMs_ && (!hasLastKey_ || nowMs - lastKey_ >= stillMs_));
 }
 
 bool KeySettling::Counts(std::int64_t nowMs)
 {
     if (WouldCount(nowMs))
         return open_ = true;
-    stillSince_ = std::max(stillSince_, nowMs);
+    KeyBefore(nowMs);
+    setAside_ = true;
     return false;
 }
 
@@ -37,6 +46,18 @@ TypingGuard::TypingGuard(QWidget* dialog)
     , settling_(settle.count())
 {
     clock_.start();
+    qApp->installEventFilter(this);
+}
+
+TypingGuard::TypingGuard(QWidget* dialog, std::chrono::milliseconds sinceLastKey, std::function<void()> setAside)
+    : QObject(dialog)
+    , dialog_(dialog)
+    , settling_(kReact.count(), still.count())
+    , setAside_(std::move(setAside))
+{
+    clock_.start();
+    if (sinceLastKey.count() >= 0)
+        settling_.KeyBefore(-sinceLastKey.count());
     qApp->installEventFilter(this);
 }
 
@@ -53,6 +74,16 @@ void TypingGuard::setSettleTime(std::chrono::milliseconds time)
 std::chrono::milliseconds TypingGuard::settleTime()
 {
     return settle;
+}
+
+void TypingGuard::setStillTime(std::chrono::milliseconds time)
+{
+    still = time;
+}
+
+std::chrono::milliseconds TypingGuard::stillTime()
+{
+    return still;
 }
 
 bool TypingGuard::Inside(QObject* object) const
@@ -80,9 +111,14 @@ bool TypingGuard::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::KeyPress:
-        if (Inside(watched) && !settling_.Counts(clock_.elapsed())) {
-            event->accept();
-            return true;
+        if (Inside(watched)) {
+            const bool before = settling_.SetAside();
+            if (!settling_.Counts(clock_.elapsed())) {
+                if (!before && setAside_)
+                    setAside_();
+                event->accept();
+                return true;
+            }
         }
         break;
     default:

@@ -24,9 +24,11 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -192,6 +194,11 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
 
     tmrCountDown->setObjectName(QStringLiteral("tmrCountDown"));
     tmrCountDown->setInterval(1000);
+    if (!services_.steadyClock) {
+        auto steady = std::make_shared<QElapsedTimer>();
+        steady->start();
+        services_.steadyClock = [steady] { return steady->elapsed(); };
+    }
     tmrStat->setObjectName(QStringLiteral("tmrStat"));
     tmrStat->setInterval(2500);
     sysStor = new FormStorage(this, ui->txtName, ui->chkSound, ui->chkTimed);
@@ -244,7 +251,9 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
     lblAnnouncement->setTextFormat(Qt::PlainText);
     lblAnnouncement->setGeometry(0, 0, 0, 0);  // for the ear alone
     lblAnnouncement->hide();
-    history_ = std::make_unique<history::HistoryRecorder>(services_.history);
+    history_ = std::make_unique<history::HistoryRecorder>(services_.history, [steady = services_.steadyClock] {
+        return std::chrono::steady_clock::time_point(std::chrono::milliseconds(steady()));
+    });
     // Games a quit, a signal or a crash left waiting go in soon after the start, not at its cost.
     QTimer::singleShot(kWaitingGamesDelayMs, this, [this] {
         if (history_->MayHaveWaiting())
@@ -458,6 +467,7 @@ bool TfrmTarnwick::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (event->type() == QEvent::KeyPress) {
+        sinceKey_.start();
         if (watched == ui->txtWord)
             return txtWordKeyPress(static_cast<QKeyEvent*>(event));
         if (watched == ui->sgLetterGrid)
@@ -637,7 +647,10 @@ void TfrmTarnwick::StartedGame(const QDate& day)
     ui->ListBox1->clear();
     ShowPause();
     RestoreClockInterval();
-    Enable(tmrCountDown);
+    // The game's seconds, and the timer's with them, begin now.
+    seconds_.Reset();
+    seconds_.Run(services_.steadyClock());
+    tmrCountDown->start();
     // The shared line names any language but English, as its players call it.
     const QString name = QString::fromUtf8(language_->name.data(), qsizetype(language_->name.size()));
     history_->Started(QDateTime::currentDateTimeUtc(), ui->chkTimed->isChecked(), day, LanguageId(),
@@ -906,9 +919,14 @@ void TfrmTarnwick::tmrStatTimer()
 void TfrmTarnwick::tmrCountDownTimer()
 {
     RestoreClockInterval();  // the rest of a held second is over: whole seconds again
-    if (!ui->chkTimed->isChecked())
+    // Every second the letters were shown counts, however long the program stood still since the last
+    // tick; with Timed off they pass uncounted.
+    const std::int64_t seconds = seconds_.Count(services_.steadyClock());
+    if (!ui->chkTimed->isChecked() || seconds == 0)
         return;
-    const bool timeUp = Game.Tick();
+    bool timeUp = false;
+    for (std::int64_t second = 0; second < seconds && !timeUp; ++second)
+        timeUp = Game.Tick();
     const tarnwick::ClockFace face = tarnwick::FaceFor(Game.SecondsLeft());
     ui->lblTimer->setText(QString::fromStdString(face.text));
     clockRed_ = face.red;
@@ -918,6 +936,7 @@ void TfrmTarnwick::tmrCountDownTimer()
         ui->sgLetterGrid->setEnabled(false);
         tmrCountDown->stop();
         Game.End();
+        history_->Ended();
         ShowPause();
         UpdateGridWordsAction();
         PlayCue(Cue::Clap);
@@ -948,6 +967,7 @@ void TfrmTarnwick::Button4Click()
 {
     tmrCountDown->stop();
     Game.End();
+    history_->Ended();
     ShowPause();
     PlayCue(Cue::Clap);
     EndGame(tarnwick::GameEnd::Stopped);
@@ -970,7 +990,8 @@ void TfrmTarnwick::EndGame(tarnwick::GameEnd how)
         KeepInHistory(name, ended);
     };
     keepNamed_ = keep;
-    const QString name = AskName(ui->txtName->text(), QString::fromStdString(told));
+    const QString name =
+        AskName(ui->txtName->text(), QString::fromStdString(told), how == tarnwick::GameEnd::TimeUp);
     if (!std::exchange(keepNamed_, nullptr))
         return;  // kept already: the display went away at the prompt
     keep(name);
@@ -1043,13 +1064,11 @@ const tarnwick::Solver& TfrmTarnwick::GridSolver()
 }
 
 // @p told: how the game ended, also given to a reader with the prompt.
-QString TfrmTarnwick::AskName(const QString& initial, const QString& told)
+QString TfrmTarnwick::AskName(const QString& initial, const QString& told, bool ranOut)
 {
     QInputDialog prompt(this);
     prompt.setObjectName(QStringLiteral("NamePrompt"));
     prompt.setAccessibleDescription(told);
-    // Letters and an Enter typed for the last word while the clock ran out are not a name.
-    new TypingGuard(&prompt);
     prompt.setInputMode(QInputDialog::TextInput);
     prompt.setWindowTitle(QStringLiteral("Tarnwick"));
     prompt.setLabelText(QStringLiteral("Enter Name"));
@@ -1057,6 +1076,22 @@ QString TfrmTarnwick::AskName(const QString& initial, const QString& told)
     if (auto* edit = prompt.findChild<QLineEdit*>())
         edit->setMaxLength(FormStorage::kLongestName);
     prompt.adjustSize();
+    if (ranOut) {
+        // Letters and an Enter typed for the last word as the clock ran out are not a name; a name typed
+        // once the prompt shows is. The player is told when keys were set aside (in a line the layout,
+        // made by the sizing above, takes before the buttons).
+        auto* setAside = new QLabel(QStringLiteral("Keys typed as the game ended were set aside."), &prompt);
+        setAside->setObjectName(QStringLiteral("lblKeysSetAside"));
+        setAside->setTextFormat(Qt::PlainText);
+        setAside->hide();
+        if (auto* layout = qobject_cast<QBoxLayout*>(prompt.layout()))
+            layout->insertWidget(layout->count() - 1, setAside);
+        const auto sinceKey = std::chrono::milliseconds(sinceKey_.isValid() ? sinceKey_.elapsed() : -1);
+        new TypingGuard(&prompt, sinceKey, [&prompt, setAside] {
+            setAside->show();
+            prompt.adjustSize();
+        });
+    }
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         prompt.move(screen->availableGeometry().center() - prompt.rect().center());
     return prompt.exec() == QDialog::Accepted ? prompt.textValue() : initial;
@@ -1088,12 +1123,14 @@ void TfrmTarnwick::HoldClock()
         return;
     tickDueMs_ = std::max(0, tmrCountDown->remainingTime());
     tmrCountDown->stop();
+    seconds_.Hold(services_.steadyClock());
 }
 
 void TfrmTarnwick::RunClock()
 {
     if (tmrCountDown->isActive())
         return;
+    seconds_.Run(services_.steadyClock());
     if (tickDueMs_ >= 0 && tickDueMs_ < tmrCountDown->interval()) {
         if (secondInterval_ == 0)
             secondInterval_ = tmrCountDown->interval();

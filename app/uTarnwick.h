@@ -7,6 +7,7 @@
 #include "solver.h"
 #include "soundcues.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -45,6 +46,8 @@ public:
         history::Store* history = nullptr;  ///< null: the per-user file, opened at the first game kept
         /// Where the Statistics window's module is looked for; empty: beside the game, then where installed.
         QStringList statisticsModules = {};
+        /// Milliseconds of a steady clock, which the game's seconds are counted by; empty: QElapsedTimer's.
+        std::function<qint64()> steadyClock = {};
     };
 
     TfrmTarnwick();
@@ -122,7 +125,8 @@ private:
     void KeepWaitingGames();
     void TellHistory(const QString& report);
     const tarnwick::Solver& GridSolver();
-    QString AskName(const QString& initial, const QString& told);
+    /// @p ranOut: the clock ended the game, maybe as the player typed; not a Stop.
+    QString AskName(const QString& initial, const QString& told, bool ranOut);
     static void GiveBackMemory();
     int ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create);
     void HoldClock();
@@ -173,6 +177,8 @@ private:
     QString caption_;  // the window's title without the day's grid
     int tickDueMs_ = -1;  // what was left of the clock's second when it was held; -1: none held
     int secondInterval_ = 0;  // the clock's own interval while it runs out a held second; 0: none
+    QElapsedTimer sinceKey_;  // since the last key typed into the game; invalid before one
+    tarnwick::SteadySeconds seconds_;  // the time the clock ran with the letters shown, as the steady clock tells it
     bool closingOnRequest_ = false;  // no dialog waits for the player any more
     std::function<void(const QString&)> keepNamed_;  // while the prompt is open: keeps the game with a name
     std::unique_ptr<tarnwick::Solver> solver_;  // built the first time the grid's words are shown

@@ -1,5 +1,7 @@
 #include "clock.h"
 
+#include <algorithm>
+
 namespace tarnwick {
 
 ClockFace FaceFor(int secondsLeft)
@@ -10,6 +12,36 @@ ClockFace FaceFor(int secondsLeft)
     face.text = std::to_string(m) + ":" + (s < 10 ? "0" : "") + std::to_string(s);
     face.red = m == 0 && s < 30;
     return face;
+}
+
+void SteadySeconds::Run(std::int64_t nowMs)
+{
+    if (running_)
+        return;
+    running_ = true;
+    sinceMs_ = nowMs;
+}
+
+void SteadySeconds::Hold(std::int64_t nowMs)
+{
+    if (!running_)
+        return;
+    heldMs_ = RunMs(nowMs);
+    running_ = false;
+}
+
+std::int64_t SteadySeconds::RunMs(std::int64_t nowMs) const
+{
+    // A reading from before the stretch began is no time at all, not time taken back.
+    return heldMs_ + (running_ ? std::max<std::int64_t>(0, nowMs - sinceMs_) : 0);
+}
+
+std::int64_t SteadySeconds::Count(std::int64_t nowMs)
+{
+    const std::int64_t whole = (RunMs(nowMs) + kEarlyMs) / 1000;
+    const std::int64_t due = std::max<std::int64_t>(0, whole - counted_);
+    counted_ += due;
+    return due;
 }
 
 std::string ClockAnnouncement(int secondsLeft)

@@ -11,12 +11,14 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace history {
 
-HistoryRecorder::HistoryRecorder(Store* store)
+HistoryRecorder::HistoryRecorder(Store* store, SteadyClock steady)
     : store_(store)
+    , steady_(steady ? std::move(steady) : SteadyClock(&std::chrono::steady_clock::now))
 {
 }
 
@@ -113,6 +115,8 @@ void HistoryRecorder::Started(const QDateTime& now, bool timed, const QDate& day
     languageName_ = languageName;
     timed_ = timed;
     started_ = now.toUTC();
+    startedSteady_ = steady_();
+    endedSteady_.reset();
     day_ = day;
     practice_ = false;
     attempt_ = false;
@@ -151,6 +155,12 @@ QString HistoryRecorder::Left(const tarnwick::Game& game, const QString& name, c
     return {};
 }
 
+void HistoryRecorder::Ended()
+{
+    if (running_ && !endedSteady_)
+        endedSteady_ = steady_();
+}
+
 void HistoryRecorder::ClockStood()
 {
     if (running_) {
@@ -160,7 +170,7 @@ void HistoryRecorder::ClockStood()
 }
 
 QString HistoryRecorder::Finished(const tarnwick::Game& game, const QString& name, const tarnwick::Solver& solver,
-                                  const QDateTime& now)
+                                  [[maybe_unused]] const QDateTime& now)
 {
     if (!running_)
         return {};
@@ -169,7 +179,9 @@ QString HistoryRecorder::Finished(const tarnwick::Game& game, const QString& nam
     GameRecord record;
     record.uid = uid_;
     record.started = started_;
-    record.ended = now.toUTC();
+    const auto lasted =
+        std::chrono::duration_cast<std::chrono::milliseconds>(endedSteady_.value_or(steady_()) - startedSteady_);
+    record.ended = started_.addMSecs(std::max<qint64>(0, lasted.count()));
     record.timed = timed_;
     record.score = game.Score();
     record.name = name;

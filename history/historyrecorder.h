@@ -6,8 +6,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tarnwick {
@@ -27,8 +29,11 @@ class Store;
 /// count: a Stop with no game running is none, and a game is kept once.
 class HistoryRecorder {
 public:
+    using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
+
     /// @param store the history; null: the per-user file, opened at the first game kept.
-    explicit HistoryRecorder(Store* store = nullptr);
+    /// @param steady the clock a game's length is measured by; empty: std::chrono::steady_clock.
+    explicit HistoryRecorder(Store* store = nullptr, SteadyClock steady = {});
     ~HistoryRecorder();
     HistoryRecorder(const HistoryRecorder&) = delete;
     HistoryRecorder& operator=(const HistoryRecorder&) = delete;
@@ -37,8 +42,12 @@ public:
     /// language of id @p language; @p languageName names it in the shared line (empty for English).
     /// The first game started on a day's grid in a language is the day's one attempt: it is the
     /// result unless played without the clock; every later one is practice.
+    /// @p now, the wall clock, is read only here: a game ends as long after it as the steady clock says.
     void Started(const QDateTime& now, bool timed, const QDate& day = {}, const QString& language = QStringLiteral("en"),
                  const std::string& languageName = {});
+    /// The running game is over (its clock ran out, or Stop): its length is measured to now,
+    /// whatever time the name then takes.
+    void Ended();
     /// The day whose grid the running game is on; null for none.
     [[nodiscard]] QDate Day() const { return running_ ? day_ : QDate(); }
     /// Whether the running game on a day's grid is practice rather than the day's result.
@@ -54,11 +63,13 @@ public:
 
     /// The running game is left unfinished (a new game, a quit): the day's attempt
     /// is kept with the score it has, as if it had ended now; any other game is forgotten.
-    /// @return as Finished.
+    /// @p now is not read (see Started). @return as Finished.
     QString Left(const tarnwick::Game& game, const QString& name, const tarnwick::Solver& solver,
                  const QDateTime& now);
 
-    /// Keeps the game that just ended, once.
+    /// Keeps the game that just ended, once; it ended the steady clock's time after its start,
+    /// up to Ended or else to now (@p now is not read: a wall clock moved during the game would
+    /// change its length).
     /// @return for the player what went wrong, the first time each kind of trouble does; else empty.
     QString Finished(const tarnwick::Game& game, const QString& name, const tarnwick::Solver& solver,
                      const QDateTime& now);
@@ -88,9 +99,12 @@ private:
     std::unique_ptr<Store> ownStore_;
     bool running_ = false;
     bool timed_ = true;
+    SteadyClock steady_;
     QDateTime started_;
     QString uid_;  // the running game's, made when it starts
     QThread* aside_ = nullptr;  // putting the waiting games in, with a store of its own
+    std::chrono::steady_clock::time_point startedSteady_;
+    std::optional<std::chrono::steady_clock::time_point> endedSteady_;
     QDate day_;
     bool practice_ = false;
     bool unsure_ = false;

@@ -186,7 +186,8 @@ def main():
     print("score label:", [l.get_name() for l in labels(window) if (l.get_name() or "").startswith("Score")])
 
     # Stop is the control before the word box; the name prompt; Enter closes the table.
-    # Each dialog takes keys once the keyboard has been still for half a second since it showed.
+    # After Stop the prompt takes keys at once; the table once the keyboard has been still for
+    # half a second since it showed.
     first_game = (accepted, score_of(window))
     timeline.clear()
     key("shift+Tab", "space")

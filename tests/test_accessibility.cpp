@@ -262,7 +262,7 @@ private slots:
         } else if (event == "tick") {
             auto* clock = f.child<QTimer>("tmrCountDown");
             clock->stop();
-            QVERIFY(QMetaObject::invokeMethod(clock, "timeout"));  // one tick
+            QVERIFY(f.tick());  // one tick
         } else if (event == "short") {
             f.clickCell(path.first());
             f.click("Button1");
@@ -559,7 +559,7 @@ private slots:
             qobject_cast<QDialog*>(prompt)->reject();
         }, 30000);
         if (ending == u"clock") {
-            f.child<QTimer>("tmrCountDown")->setInterval(1);  // five minutes in a moment
+            f.runClockFast();
         } else {
             for (QPoint c : f.findWordPath().mid(0, 3))
                 f.clickCell(c);

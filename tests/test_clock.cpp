@@ -159,6 +159,53 @@ private slots:
         QVERIFY(game.Type('a'));
     }
 
+    // Steps, each "run T", "hold T", "reset" or "count T = N" (N seconds counted at T), T in milliseconds
+    // of the steady clock.
+    void steadySeconds_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("a second a tick") << "run 0, count 1000 = 1, count 2000 = 1, count 3001 = 1";
+        QTest::newRow("a tick a little early counts its second") << "run 0, count 950 = 1, count 1900 = 1";
+        QTest::newRow("a tick well before the second ends counts nothing")
+            << "run 0, count 500 = 0, count 899 = 0, count 1000 = 1";
+        // Fault guarded: a program stopped (SIGSTOP) with the letters shown kept its clock where it was.
+        QTest::newRow("a stall is caught up at the next tick") << "run 0, count 1000 = 1, count 13000 = 12";
+        QTest::newRow("a stall past the end counts every second") << "run 0, count 400000 = 400";
+        QTest::newRow("held time counts nothing") << "run 0, hold 400, count 9000 = 0, run 10400, count 11000 = 1";
+        QTest::newRow("the part of a second run before a hold is kept")
+            << "run 0, hold 600, run 5000, count 5250 = 0, count 5400 = 1";
+        // Fault guarded: a pause pressed on and off every half second stopped the clock for good.
+        QTest::newRow("half seconds between holds add up")
+            << "run 0, hold 500, run 1000, hold 1500, run 2000, hold 2500, run 3000, hold 3500, count 3500 = 2";
+        QTest::newRow("a stall before a hold counts after it") << "run 0, hold 9000, run 20000, count 20000 = 9";
+        QTest::newRow("running twice keeps the first start") << "run 0, run 700, count 1000 = 1";
+        QTest::newRow("holding twice keeps the first hold") << "run 0, hold 1000, hold 5000, count 5000 = 1";
+        QTest::newRow("a reading before the start is no time") << "run 1000, count 500 = 0, count 2000 = 1";
+        QTest::newRow("what was counted stays counted") << "run 0, count 2000 = 2, count 1500 = 0, count 3000 = 1";
+        QTest::newRow("reset: nothing run, held")
+            << "run 0, count 3000 = 3, reset, count 9000 = 0, run 9000, count 10000 = 1";
+    }
+
+    void steadySeconds()
+    {
+        QFETCH(QString, steps);
+        SteadySeconds seconds;
+        for (const QString& step : steps.split(QStringLiteral(", "))) {
+            const QStringList words = step.split(u' ');
+            if (words[0] == u"run") {
+                seconds.Run(words[1].toLongLong());
+            } else if (words[0] == u"hold") {
+                seconds.Hold(words[1].toLongLong());
+            } else if (words[0] == u"reset") {
+                seconds.Reset();
+                QVERIFY(!seconds.Running());
+            } else {
+                QCOMPARE(words.size(), 4);
+                QVERIFY2(seconds.Count(words[1].toLongLong()) == words[3].toLongLong(), qPrintable(step));
+            }
+        }
+    }
+
     // Only a running game pauses; an end or a new game leaves no pause behind.
     void pauseOnlyWhileRunning()
     {

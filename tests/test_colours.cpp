@@ -80,7 +80,7 @@ void RunClockRed(WindowFixture& f)
     auto* clock = f.child<QTimer>("tmrCountDown");
     clock->stop();
     for (int tick = 0; tick < 280; ++tick)
-        QMetaObject::invokeMethod(clock, "timeout");
+        f.tick();
 }
 
 }  // namespace

@@ -421,7 +421,7 @@ private slots:
             auto* clock = f.child<QTimer>("tmrCountDown");
             clock->stop();
             while (f.grid()->isEnabled())
-                QVERIFY(QMetaObject::invokeMethod(clock, "timeout"));
+                QVERIFY(f.tick());
         } else {
             f.stopAndRecord(QStringLiteral("Ann"));
         }

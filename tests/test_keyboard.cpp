@@ -131,10 +131,18 @@ QStringList NamesSaved(const WindowFixture& f)
     return names;
 }
 
-// The still moment a dialog asks before it takes keys, for one test.
+// The still moments a dialog asks before it takes keys, for one test.
 struct SettleFor {
-    explicit SettleFor(std::chrono::milliseconds time) { TypingGuard::setSettleTime(time); }
-    ~SettleFor() { TypingGuard::setSettleTime(TypingGuard::kSettle); }
+    explicit SettleFor(std::chrono::milliseconds time)
+    {
+        TypingGuard::setSettleTime(time);
+        TypingGuard::setStillTime(time);
+    }
+    ~SettleFor()
+    {
+        TypingGuard::setSettleTime(TypingGuard::kSettle);
+        TypingGuard::setStillTime(TypingGuard::kStill);
+    }
 };
 
 
@@ -506,6 +514,74 @@ private slots:
         QCOMPARE(got, counted);
     }
 
+    void nameKeys_data()
+    {
+        QTest::addColumn<int>("before");           // ms before the prompt showed, of the game's last key; -1: none
+        QTest::addColumn<QList<int>>("pressed");   // ms after the prompt showed
+        QTest::addColumn<QList<bool>>("counted");
+        const QList<bool> all(5, true);
+        QTest::newRow("a name from 250 ms, nothing typed before") << -1 << QList<int>{250, 400, 550, 700, 850} << all;
+        QTest::newRow("a name from 400 ms, nothing typed before") << -1 << QList<int>{400, 500, 700, 800, 950} << all;
+        QTest::newRow("a name from 250 ms, the last word ended a second before")
+            << 1000 << QList<int>{250, 400, 550, 700, 850} << all;
+        QTest::newRow("a name from 250 ms, the last word ended 50 ms before")
+            << 50 << QList<int>{250, 350, 550, 650, 850} << all;
+        QTest::newRow("a name from 400 ms, the last word ended just before")
+            << 10 << QList<int>{400, 600, 700, 850, 1000} << all;
+        QTest::newRow("the word's keys run on, then a still moment and a name")
+            << 120 << QList<int>{30, 180, 330, 480, 1000, 1150, 1300}
+            << QList<bool>{false, false, false, false, true, true, true};
+        QTest::newRow("the word's keys run on, 200 ms apart") << 100 << QList<int>{100, 300, 500, 700}
+                                                               << QList<bool>{false, false, false, false};
+        QTest::newRow("waiting in the queue as it showed, then a name")
+            << 400 << QList<int>{0, 0, 1, 400, 500} << QList<bool>{false, false, false, true, true};
+        QTest::newRow("a key too soon to be an answer, then a name")
+            << -1 << QList<int>{50, 400, 550} << QList<bool>{false, true, true};
+    }
+
+    // Fault guarded: a name typed at a player's speed within half a second of the prompt was
+    // dropped whole, and the score kept under the previous player's name.
+    void nameKeys()
+    {
+        QFETCH(int, before);
+        QFETCH(QList<int>, pressed);
+        QFETCH(QList<bool>, counted);
+        KeySettling settling(TypingGuard::kReact.count(), TypingGuard::kStill.count());
+        if (before >= 0)
+            settling.KeyBefore(-before);
+        settling.Shown(0);
+        QList<bool> got;
+        for (const int at : pressed) {
+            const bool would = settling.WouldCount(at);
+            got << settling.Counts(at);
+            QCOMPARE(would, got.last());
+        }
+        QCOMPARE(got, counted);
+        QCOMPARE(settling.SetAside(), counted.contains(false));
+    }
+
+    // After Stop the game ended when the player chose: a name typed at once is the name.
+    void nameTypedAtOnceAfterStop()
+    {
+        WindowFixture f;
+        QVERIFY(Activate(f.window.get()));
+        f.child<QLineEdit>("txtName")->setText(QStringLiteral("Kim"));
+        f.click("btnGenerate");
+        bool noticeMade = true;
+        WhenModal([&](QWidget* prompt) {
+            noticeMade = prompt->findChild<QLabel*>(QStringLiteral("lblKeysSetAside")) != nullptr;
+            QLineEdit* edit = prompt->findChild<QLineEdit*>();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, QStringLiteral("Alice"));
+            WhenModal([](QWidget* table) { qobject_cast<QDialog*>(table)->accept(); });
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        f.click("Button4");
+        QTRY_VERIFY(f.window->findChildren<QDialog*>().isEmpty());
+        QCOMPARE(NamesSaved(f), QStringList{QStringLiteral("Alice")});
+        QVERIFY(!noticeMade);
+    }
+
     void gameAfterGame_data()
     {
         QTest::addColumn<QString>("ending");  // of the first game
@@ -543,6 +619,7 @@ private slots:
         QCOMPARE(list->count(), 1);
 
         QString promptText, promptSelected;
+        bool noticeShown = false;
         bool promptOpenAfterTyping = false;
         bool tableOpenAfterQuickEnter = false;
         // Enter at once does nothing; after a still moment it closes the table.
@@ -557,6 +634,9 @@ private slots:
             promptText = input->textValue();
             promptSelected = input->findChild<QLineEdit*>()->selectedText();
             WaitUntilKeysCount();
+            const auto* notice = input->findChild<QLabel*>(QStringLiteral("lblKeysSetAside"));
+            noticeShown = notice && notice->isVisible() && input->rect().contains(notice->geometry())
+                          && !notice->geometry().intersects(input->findChild<QLineEdit*>()->geometry());
             WhenModal(closeTable);
             Key(Qt::Key_Return);  // the name shown
         };
@@ -584,7 +664,7 @@ private slots:
                 answerPrompt(prompt);
             }, 30000);
             typing.start(5);
-            f.child<QTimer>("tmrCountDown")->setInterval(1);
+            f.runClockFast();
             QTRY_COMPARE_WITH_TIMEOUT(NamesSaved(f).size(), 1, 60000);
             QVERIFY(promptOpenAfterTyping);
         }
@@ -592,6 +672,7 @@ private slots:
             QTRY_VERIFY(f.window->findChildren<QDialog*>().isEmpty());
             QCOMPARE(promptText, QStringLiteral("Kim"));
             QCOMPARE(promptSelected, QStringLiteral("Kim"));
+            QCOMPARE(noticeShown, ending == u"clock");  // and the player is told
             QVERIFY(tableOpenAfterQuickEnter);
             QCOMPARE(NamesSaved(f), QStringList{QStringLiteral("Kim")});
             QCOMPARE(f.window->focusWidget(), box);

@@ -24,10 +24,10 @@ QTimer* Clock(const WindowFixture& f)
     return f.child<QTimer>("tmrCountDown");
 }
 
-// One tick of the clock, whether it runs or not.
+// One tick of the clock, a second after the last, whether it runs or not.
 void Tick(const WindowFixture& f)
 {
-    QVERIFY(QMetaObject::invokeMethod(Clock(f), "timeout"));
+    QVERIFY(f.tick());
 }
 
 void PressPause(const WindowFixture& f, const QString& key)
@@ -192,6 +192,77 @@ private slots:
         QVERIFY(!Clock(f)->isActive());
         pause->trigger();
         QCOMPARE(f.grid()->cover(), QString());  // after the end
+    }
+
+    // Fault guarded: a program stopped (SIGSTOP) or stalled with the letters shown held its clock, free time.
+    void stallCaughtUpAtTheNextTick_data()
+    {
+        QTest::addColumn<int>("stallMs");
+        QTest::addColumn<bool>("paused");  // the player's pause on through the stall
+        QTest::addColumn<QString>("clock");  // after the next tick
+        QTest::newRow("none") << 1000 << false << "4:59";
+        QTest::newRow("ten seconds") << 10000 << false << "4:50";
+        QTest::newRow("ten and a half seconds") << 10500 << false << "4:50";
+        QTest::newRow("four minutes") << 240000 << false << "1:00";
+        QTest::newRow("paused: the letters hidden, nothing counts") << 60000 << true << "4:59";
+    }
+    void stallCaughtUpAtTheNextTick()
+    {
+        QFETCH(int, stallMs);
+        QFETCH(bool, paused);
+        QFETCH(QString, clock);
+        WindowFixture f;
+        f.click("btnGenerate");
+        f.passTime(0);
+        if (paused)
+            f.child<QAction>("actPause")->trigger();
+        f.passTime(stallMs);
+        if (paused) {
+            f.child<QAction>("actPause")->trigger();
+            f.passTime(1000);
+        }
+        QVERIFY(QMetaObject::invokeMethod(Clock(f), "timeout"));
+        QCOMPARE(f.text("lblTimer"), clock);
+        QVERIFY(f.grid()->isEnabled());
+    }
+
+    // A stall past the end of the game ends it at the next tick.
+    void stallPastTheEndEndsTheGame()
+    {
+        WindowFixture f;
+        f.click("btnGenerate");
+        f.passTime(0);
+        bool prompted = false;
+        QString clockAtPrompt;
+        WhenModal([&](QWidget* prompt) {
+            prompted = true;
+            clockAtPrompt = f.text("lblTimer");
+            WhenModal([](QWidget* table) { qobject_cast<QDialog*>(table)->accept(); });
+            qobject_cast<QDialog*>(prompt)->reject();
+        });
+        f.passTime(3600 * 1000);
+        QVERIFY(QMetaObject::invokeMethod(Clock(f), "timeout"));
+        QVERIFY(prompted);
+        QCOMPARE(clockAtPrompt, QStringLiteral("0:00"));
+        QVERIFY(!f.grid()->isEnabled());
+        QVERIFY(!Clock(f)->isActive());
+    }
+
+    // Fault guarded: a pause pressed on and off every half second kept the clock from ever counting.
+    void halfSecondsBetweenPausesAddUp()
+    {
+        WindowFixture f;
+        f.click("btnGenerate");
+        f.passTime(0);
+        for (int i = 0; i < 4; ++i) {
+            f.passTime(500);
+            f.child<QAction>("actPause")->trigger();
+            f.passTime(500);  // paused: no time for the clock
+            f.child<QAction>("actPause")->trigger();
+        }
+        QVERIFY(QMetaObject::invokeMethod(Clock(f), "timeout"));
+        QCOMPARE(f.text("lblTimer"), QStringLiteral("4:58"));
+        QVERIFY(Clock(f)->isActive());
     }
 
     // A window opened while paused leaves the game paused: closing it does not start the clock.

@@ -40,7 +40,7 @@ private slots:
     {
         WindowFixture f;
         f.click("btnGenerate");
-        clock(f)->setInterval(1);
+        f.runClockFast();
         bool prompted = false;
         QString timerAtPrompt;
         bool gridEnabledAtPrompt = true;
@@ -67,7 +67,7 @@ private slots:
     {
         WindowFixture f;
         f.click("btnGenerate");
-        clock(f)->setInterval(1);
+        f.runClockFast();
         f.child<QCheckBox>("chkTimed")->setChecked(false);
         QTest::qWait(100);
         QCOMPARE(f.text("lblTimer"), QStringLiteral("5:00 Minutes Remaining"));
@@ -75,6 +75,22 @@ private slots:
         clock(f)->setInterval(1000);
         f.child<QCheckBox>("chkTimed")->setChecked(true);
         QTRY_COMPARE_WITH_TIMEOUT(f.text("lblTimer"), QStringLiteral("4:59"), 15000);
+    }
+
+    // With Timed off the steady clock's seconds pass uncounted: checked again, the count goes on from
+    // where it stood, not from where the time has run to.
+    void untimedSecondsPassUncounted()
+    {
+        WindowFixture f;
+        f.click("btnGenerate");
+        QVERIFY(f.tick());
+        f.child<QCheckBox>("chkTimed")->setChecked(false);
+        f.passTime(60000);
+        QVERIFY(f.tick());
+        QCOMPARE(f.text("lblTimer"), QStringLiteral("4:59"));
+        f.child<QCheckBox>("chkTimed")->setChecked(true);
+        QVERIFY(f.tick());
+        QCOMPARE(f.text("lblTimer"), QStringLiteral("4:58"));
     }
 
     void stopRecordsTheGame()
@@ -96,6 +112,38 @@ private slots:
         QVERIFY(!clock(f)->isActive());
         QCOMPARE(f.cues.played.last(), Cue::Clap);
         QVERIFY(f.window->findChildren<QDialog*>().isEmpty());
+    }
+
+    void historyTimesTheGame_data()
+    {
+        QTest::addColumn<bool>("byClock");
+        QTest::addColumn<int>("lasted");  // ms the game ran
+        QTest::newRow("Stop") << false << 9000;
+        QTest::newRow("the clock") << true << 300000;
+    }
+
+    // Fault guarded: a game's length in the history was the wall clock's, so moving it changed the length.
+    // The game ends when its clock stops, however long the name takes.
+    void historyTimesTheGame()
+    {
+        QFETCH(bool, byClock);
+        QFETCH(int, lasted);
+        WindowFixture f;
+        f.click("btnGenerate");
+        f.passTime(lasted);
+        WhenModal([&](QWidget* prompt) {
+            f.passTime(60000);
+            WhenModal([](QWidget* table) { qobject_cast<QDialog*>(table)->accept(); });
+            qobject_cast<QDialog*>(prompt)->accept();
+        });
+        if (byClock)
+            QVERIFY(QMetaObject::invokeMethod(clock(f), "timeout"));
+        else
+            f.click("Button4");
+        QTRY_VERIFY(f.window->findChildren<QDialog*>().isEmpty());
+        const std::vector<history::GameRecord> games = f.history->Games();
+        QCOMPARE(games.size(), std::size_t(1));
+        QCOMPARE(games.front().started.msecsTo(games.front().ended), qint64(lasted));
     }
 
     void stopBeforeAnyGameRecordsZero()

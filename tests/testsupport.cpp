@@ -43,7 +43,7 @@ void WhenModal(std::function<void(QWidget*)> action, int timeoutMs)
 
 void WaitUntilKeysCount()
 {
-    QTest::qWait(int(TypingGuard::settleTime().count()) + 200);
+    QTest::qWait(int(std::max(TypingGuard::settleTime(), TypingGuard::stillTime()).count()) + 200);
 }
 
 void UseSettingsIn(const QString& folder)
@@ -82,6 +82,8 @@ WindowFixture::WindowFixture(bool show, SoundCues* sounds)
     services.sounds = sounds ? sounds : &cues;
     services.highscores = store.get();
     services.history = history.get();
+    steady->real.start();
+    services.steadyClock = [clock = steady] { return clock->Read(); };
     window = std::make_unique<TfrmTarnwick>(services);
     if (show) {
         window->show();
@@ -143,6 +145,34 @@ QList<QPoint> WindowFixture::findWordPath() const
         }
     }
     return {};
+}
+
+qint64 SteadyClock::Read()
+{
+    switch (mode) {
+    case Mode::Real: last = std::max(last, real.elapsed()); break;
+    case Mode::ByHand: break;
+    case Mode::SecondAReading: last += 1000; break;
+    }
+    return last;
+}
+
+void WindowFixture::passTime(qint64 ms) const
+{
+    steady->mode = SteadyClock::Mode::ByHand;
+    steady->last += ms;
+}
+
+bool WindowFixture::tick() const
+{
+    passTime(1000);
+    return QMetaObject::invokeMethod(child<QTimer>("tmrCountDown"), "timeout");
+}
+
+void WindowFixture::runClockFast() const
+{
+    steady->mode = SteadyClock::Mode::SecondAReading;
+    child<QTimer>("tmrCountDown")->setInterval(1);
 }
 
 void WindowFixture::stopAndRecord(const QString& name)

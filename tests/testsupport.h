@@ -8,6 +8,7 @@
 #include "uTarnwick.h"
 #include "wordlistfile.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -55,6 +56,15 @@ QByteArray ReadFile(const QString& path);
 /// Writes a whole file, making its folder; fails the process when it cannot.
 void WriteFile(const QString& path, const QByteArray& bytes);
 
+/// The steady clock a fixture's window counts its seconds by: the real one until a test moves it.
+struct SteadyClock {
+    enum class Mode { Real, ByHand, SecondAReading };
+    Mode mode = Mode::Real;
+    QElapsedTimer real;
+    qint64 last = 0;  // the last reading given
+    qint64 Read();
+};
+
 /// A fresh main window with recorded sound, a high-score file in a temporary
 /// folder and settings and the game history there too, shown offscreen.
 class WindowFixture {
@@ -75,6 +85,14 @@ public:
     [[nodiscard]] QString letter(QPoint cell) const;
     /// A path of three or more cells on the current grid that spells an unfound word of the list.
     [[nodiscard]] QList<QPoint> findWordPath() const;
+    /// From now on the window's steady clock stands where the window last read it, and moves
+    /// only by @p ms at each call: a program that stood still, seen from the clock.
+    void passTime(qint64 ms) const;
+    /// A second passes and the clock ticks, at once. @return whether the tick was delivered.
+    bool tick() const;
+    /// Five minutes in a moment: the clock ticks every millisecond, and every reading of the
+    /// steady clock finds a second later.
+    void runClockFast() const;
     /// Plays Stop and answers the name prompt with @p name (or cancels it when null), then closes the table.
     void stopAndRecord(const QString& name);
     /// Picks the language of id @p id from the Language menu, as a player does between games.
@@ -85,6 +103,7 @@ public:
     std::unique_ptr<HighscoreStore> store;
     /// The game history, in the temporary folder too.
     std::unique_ptr<history::HistoryStore> history;
+    std::shared_ptr<SteadyClock> steady = std::make_shared<SteadyClock>();
     std::unique_ptr<TfrmTarnwick> window;
 };
 
