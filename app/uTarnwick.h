@@ -121,7 +121,7 @@ private:
     void KeepInHistory(const QString& name, const QDateTime& ended);
     void TellHistory(const QString& report);
     const tarnwick::Solver& GridSolver();
-    QString AskName(const QString& initial, const QString& told);
+    QString AskName(const QString& initial);
     static void GiveBackMemory();
     int ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create);
     void HoldClock();
@@ -132,6 +132,8 @@ private:
     void ShowScore();
     void ShowClockColour();
     void TellOutcome(const QString& outcome);
+    void TellAside(const QString& why);
+    [[nodiscard]] std::size_t ListEntries() const;
     void Announce(const std::string& text);
     void ShowGameMenu(const QPoint& globalPos);
     void ShowLastPick();
@@ -177,6 +179,7 @@ private:
     std::unique_ptr<tarnwick::Solver> solver_;  // built the first time the grid's words are shown
     std::unique_ptr<history::HistoryRecorder> history_;
     bool historySaidWaiting_ = false;  // the status line says games wait for the history
+    bool typedAside_ = false;          // letters typed where no game took them, since the last Enter
 
     // The game state.
     tarnwick::Dictionary Dictionary;

@@ -66,6 +66,19 @@ QVariant HighscoreModel::headerData(int section, Qt::Orientation orientation, in
     return titles[section];
 }
 
+QString HighscoreModel::SpokenRow(int row) const
+{
+    if (row < 0 || row >= rows_.size())
+        return {};
+    const HighscoreRow& r = rows_[row];
+    QString told = QStringLiteral("Rank %1, score %2").arg(row + 1).arg(r.score);
+    if (!r.name.isEmpty())
+        told += QStringLiteral(", ") + r.name;
+    if (!r.longestWord.isEmpty())
+        told += QStringLiteral(", longest word ") + r.longestWord;
+    return told;
+}
+
 void HighscoreModel::SetRows(QList<HighscoreRow> rows)
 {
     beginResetModel();

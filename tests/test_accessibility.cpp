@@ -12,6 +12,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -309,6 +310,47 @@ private slots:
         verifyLabelsReadTheirText(&dialog);
     }
 
+    void highscoreRowIsHeard_data()
+    {
+        QTest::addColumn<bool>("newRow");   // the table after a game, with its new row
+        QTest::addColumn<QString>("keys");  // pressed once the list has the focus
+        QTest::addColumn<QStringList>("heard");
+        const QString first = "Rank 1, score 1000, Bo, longest word CANDOR";
+        const QString second = "Rank 2, score 250, Ann, longest word HOUSE";
+        QTest::newRow("opened to look: the top row") << false << "" << QStringList{first};
+        QTest::newRow("Down") << false << "D" << QStringList{first, second};
+        QTest::newRow("a row without a name")
+            << false << "DD" << QStringList{first, second, "Rank 3, score 30, longest word CAT"};
+        QTest::newRow("Tab away and back") << false << "TS" << QStringList{first, first};
+        QTest::newRow("after a game: the new row") << true << "" << QStringList{"Rank 2, score 2000, Kay, longest word WORD"};
+        QTest::newRow("after a game, then Up")
+            << true << "U" << QStringList{"Rank 2, score 2000, Kay, longest word WORD", first};
+    }
+
+    // Fault guarded: Orca read no row of the table as the focus moved, nor the new row on opening.
+    void highscoreRowIsHeard()
+    {
+        QFETCH(bool, newRow);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, heard);
+        WindowFixture f(false);
+        QVERIFY(f.store->save({{{"1000", "Bo", "CANDOR"}, {"250", "Ann", "HOUSE"}, {"30", "", "CAT"}}, {}}).isEmpty());
+        TfrmHighscore dialog(*f.store, f.window.get());
+        if (newRow)
+            dialog.AddEntry("2000", "Kay", "WORD");
+        Heard told(dialog.findChild<QLabel*>("lblRowAnnouncement"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* list = dialog.findChild<QWidget*>("lvHighscores");
+        QTRY_VERIFY(list->hasFocus());
+        for (const QChar k : keys) {
+            const Qt::Key press = k == u'D' ? Qt::Key_Down : k == u'U' ? Qt::Key_Up : k == u'T' ? Qt::Key_Tab : Qt::Key_Backtab;
+            QTest::keyClick(QApplication::focusWidget(), press, press == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        QCOMPARE(told.lines, heard);
+        dialog.reject();
+    }
+
     void aboutIsHeard_data()
     {
         QTest::addColumn<QString>("label");
@@ -460,17 +502,17 @@ private slots:
     void submissionOutcomeIsTold_data()
     {
         QTest::addColumn<QString>("event");
-        QTest::addColumn<QStringList>("told");  // patterns, the description after each submission
+        QTest::addColumn<QStringList>("told");  // patterns, the lines heard after each submission
         const QString tooShort = "Only words 3 letters or longer are accepted";
-        QTest::newRow("accepted") << "accept" << QStringList{"Score: [1-9][0-9]*"};
+        const QString accepted = "[A-Z]{3,}, [1-9][0-9]* points, score [1-9][0-9]*";
+        QTest::newRow("accepted") << "accept" << QStringList{accepted};
         QTest::newRow("too short") << "short" << QStringList{tooShort};
         QTest::newRow("the same refusal twice") << "short twice" << QStringList{tooShort, tooShort};
-        QTest::newRow("found before") << "again"
-                                      << QStringList{"Score: [1-9][0-9]*", "You have already entered that word!"};
+        QTest::newRow("found before") << "again" << QStringList{accepted, "You have already entered that word!"};
     }
 
-    // Fault guarded: a reader speaks only the focused control's changes, never a label's, so a
-    // blind player heard neither why a word was refused nor the new score.
+    // Fault guarded: the outcome was the word box's description, which Orca drops, so a blind
+    // player heard neither why a word was refused nor the new score.
     void submissionOutcomeIsTold()
     {
         QFETCH(QString, event);
@@ -480,12 +522,15 @@ private slots:
         const QList<QPoint> path = f.findWordPath();
         QVERIFY(!path.isEmpty());
         auto* box = f.child<QLineEdit>("txtWord");
+        Heard heard(f.child<QLabel>("lblAnnouncement"));
         QStringList spoken;
         auto submit = [&](const QList<QPoint>& cells) {
             for (QPoint c : cells)
                 f.clickCell(c);
             f.click("Button1");
-            spoken << box->accessibleDescription();
+            const QStringList lines = heard.take();
+            QCOMPARE(lines.size(), 1);  // once each
+            spoken << lines;
         };
         if (event == "accept") {
             submit(path);
@@ -510,8 +555,108 @@ private slots:
         auto* clearing = f.child<QTimer>("tmrStat");
         clearing->setInterval(1);
         QTRY_VERIFY_WITH_TIMEOUT(!clearing->isActive(), 10000);
-        QCOMPARE(box->accessibleDescription(), QString());
         QCOMPARE(status->text(QAccessible::Name), QString());
+        QCOMPARE(heard.lines, QStringList());  // the clearing is not told
+        QCOMPARE(box->accessibleDescription(), QString());
+    }
+
+    void eachStepIsHeardOnce_data()
+    {
+        QTest::addColumn<QString>("before");  // what is done first, unheard by the test
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("told");  // patterns, each heard once, in order
+        QTest::addColumn<QString>("status");    // the status line after the step
+        QTest::newRow("Generate") << "" << "generate" << QStringList{"New game, 5 minutes"} << "";
+        QTest::newRow("Generate, untimed") << "untimed" << "generate" << QStringList{"New game, untimed"} << "";
+        QTest::newRow("Shuffle") << "generate" << "shuffle" << QStringList{"Letters shuffled"} << "";
+        QTest::newRow("Shuffle before any game") << "" << "shuffle" << QStringList{} << "";
+        QTest::newRow("a word typed after the game")
+            << "generate,stop" << "type cat" << QStringList{"No game is running"} << "No game is running";
+        QTest::newRow("a word typed before any game")
+            << "" << "type cat" << QStringList{"No game is running"} << "No game is running";
+        QTest::newRow("a word typed while paused")
+            << "generate,pause" << "type cat" << QStringList{"Paused"} << "Paused";
+        QTest::newRow("Enter alone after the game")
+            << "generate,stop" << "type " << QStringList{"Only words 3 letters or longer are accepted"}
+            << "Only words 3 letters or longer are accepted";
+        QTest::newRow("a language chosen") << "" << "language de" << QStringList{"Deutsch \\(German\\): [0-9]{3},[0-9]{3} words"}
+                                           << "";
+        QTest::newRow("a language refused during a game")
+            << "generate" << "language de"
+            << QStringList{"The language can change only between games: press Stop first"}
+            << "The language can change only between games: press Stop first";
+    }
+
+    // Fault guarded: a new game, a shuffle and a language were told to a reader only as the keys
+    // pressed, and a word typed outside a game was refused as too short.
+    void eachStepIsHeardOnce()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, step);
+        QFETCH(QStringList, told);
+        QFETCH(QString, status);
+        WindowFixture f;
+        auto* box = f.child<QLineEdit>("txtWord");
+        const auto act = [&](const QString& what) {
+            if (what == u"generate") {
+                f.click("btnGenerate");
+            } else if (what == u"untimed") {
+                f.child<QCheckBox>("chkTimed")->setChecked(false);
+            } else if (what == u"shuffle") {
+                f.click("btnShuffle");
+            } else if (what == u"stop") {
+                f.stopAndRecord(QStringLiteral("Ann"));
+                f.child<QTimer>("tmrStat")->stop();
+            } else if (what == u"pause") {
+                f.child<QAction>("actPause")->trigger();
+            } else if (what.startsWith(u"type ")) {
+                box->setFocus();
+                QTest::keyClicks(box, what.mid(5));
+                QTest::keyClick(box, Qt::Key_Return);
+            } else if (what.startsWith(u"language ")) {
+                f.window->findChild<QAction*>(QStringLiteral("actLanguage_") + what.mid(9))->trigger();
+            }
+        };
+        for (const QString& what : before.split(u',', Qt::SkipEmptyParts))
+            act(what);
+        Heard heard(f.child<QLabel>("lblAnnouncement"));
+        act(step);
+        QCOMPARE(heard.lines.size(), told.size());
+        for (qsizetype i = 0; i < told.size(); ++i) {
+            const QRegularExpression expected(QRegularExpression::anchoredPattern(told[i]));
+            QVERIFY2(expected.match(heard.lines[i]).hasMatch(), qPrintable(heard.lines[i]));
+        }
+        if (!status.isEmpty())
+            QCOMPARE(f.text("lblStatus"), status);
+    }
+
+    // Fault guarded: the menu opened with no item current, so a reader heard nothing, and the
+    // Language submenu opened on English whatever the language in use.
+    void menuOpensOnAnItemAndTheLanguageInUse()
+    {
+        WindowFixture f;
+        f.window->findChild<QAction*>(QStringLiteral("actLanguage_sv"))->trigger();
+        Heard heard(f.child<QLabel>("lblAnnouncement"));
+        QString active;
+        QString languageActive;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            active = menu->activeAction() ? menu->activeAction()->objectName() : QString();
+            // Opened as a keyboard opens it, from its item.
+            auto* languages = f.window->findChild<QMenu*>(QStringLiteral("mnuLanguage"));
+            menu->setActiveAction(languages->menuAction());
+            QTest::keyClick(menu, Qt::Key_Right);
+            QTRY_VERIFY(languages->isVisible() && languages->activeAction()
+                        && languages->activeAction()->objectName() == u"actLanguage_sv");
+            languageActive = languages->activeAction()->objectName();
+            languages->close();
+            menu->close();
+        });
+        f.child<QAction>("actShowMenu")->trigger();
+        QCOMPARE(heard.lines, QStringList{QStringLiteral("Menu")});
+        QCOMPARE(active, QStringLiteral("actStatistics"));  // the first item that works before a game
+        QCOMPARE(languageActive, QStringLiteral("actLanguage_sv"));
     }
 
     void clockAndEndAreHeard_data()
@@ -522,7 +667,9 @@ private slots:
                                    "30 seconds left", "10 seconds left"};
         QTest::newRow("the clock runs out") << "clock"
                                             << marks + QStringList{"Time is up\\. Score: 0, 0 words\\.", "<prompt>"};
-        QTest::newRow("Stop") << "stop" << QStringList{"Game over\\. Score: 30, 1 word\\.", "<prompt>"};
+        QTest::newRow("Stop") << "stop"
+                              << QStringList{"[A-Z]{3}, 30 points, score 30", "Game over\\. Score: 30, 1 word\\.",
+                                             "<prompt>"};
     }
 
     // Fault guarded: the clock changed every second without a word to a reader, and the end of a
@@ -572,7 +719,7 @@ private slots:
             const QRegularExpression expected(QRegularExpression::anchoredPattern(heard[i]));
             QVERIFY2(expected.match(told[i]).hasMatch(), qPrintable(told[i]));
         }
-        QCOMPARE(promptDescription, told[told.size() - 2]);  // and again with the prompt
+        QCOMPARE(promptDescription, QString());  // a dialog's description is read with it: heard twice
         QVERIFY(announcement->size().isEmpty());  // for the ear alone
     }
 
