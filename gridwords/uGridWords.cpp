@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -222,9 +223,15 @@ void TfrmGridWords::showLayout(int layout, const QList<QPoint>& cells, const QSt
 
 bool TfrmGridWords::eventFilter(QObject* watched, QEvent* event)
 {
-    // The list's own focus event follows this one and names the list alone.
-    if (watched == ui->lvWords && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, this, &TfrmGridWords::announceCurrentWord);
+    // The list's own focus event follows this one and names the list alone. The first word
+    // is chosen only once the list has the focus: chosen before, it was read with the window
+    // as it opened and again as the list took the focus.
+    if (watched == ui->lvWords && event->type() == QEvent::FocusIn) {
+        if (std::exchange(focusedBefore_, true))
+            QTimer::singleShot(0, this, &TfrmGridWords::announceCurrentWord);
+        else
+            QTimer::singleShot(0, this, &TfrmGridWords::ChooseFirstWord);
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -254,8 +261,18 @@ void TfrmGridWords::showEvent(QShowEvent* event)
     if (opened_)
         return;
     opened_ = true;
-    if (!ui->lvWords->currentItem() && ui->lvWords->topLevelItemCount() > 0)
-        ui->lvWords->setCurrentItem(ui->lvWords->topLevelItem(0));
+    // Shown with the focus elsewhere (a test, a window manager that keeps it): chosen now.
+    QTimer::singleShot(0, this, [this] {
+        if (!ui->lvWords->hasFocus())
+            ChooseFirstWord();
+    });
+}
+
+// The list makes its first row current as it takes the focus, but chooses nothing.
+void TfrmGridWords::ChooseFirstWord()
+{
+    if (ui->lvWords->selectedItems().isEmpty() && ui->lvWords->topLevelItemCount() > 0)
+        ui->lvWords->setCurrentItem(ui->lvWords->currentItem() ? ui->lvWords->currentItem() : ui->lvWords->topLevelItem(0));
 }
 
 TfrmGridWords::~TfrmGridWords() = default;
