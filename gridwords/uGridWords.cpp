@@ -5,6 +5,7 @@
 #include "ui_uGridWords.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QScreen>
@@ -16,6 +17,25 @@
 #include <utility>
 
 namespace {
+
+// The path below the grid repeats the current word's description, which a reader hears with
+// its row: read among the window's labels as it opened as well, the first path was heard twice.
+class PathLabelAccessible final : public QAccessibleWidget {
+public:
+    explicit PathLabelAccessible(QWidget* label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+};
+
+QAccessibleInterface* PathLabelFactory(const QString& className, QObject* object)
+{
+    if (className == u"QLabel" && object && object->objectName() == u"lblPath"
+        && static_cast<QWidget*>(object)->window()->inherits("TfrmGridWords"))
+        return new PathLabelAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
 
 // The least width the lists take beside the picture.
 constexpr int kWordsColumnWidth = 260;
@@ -119,6 +139,8 @@ TfrmGridWords::TfrmGridWords(const Review& review, QWidget* owner)
     , ui(std::make_unique<Ui::TfrmGridWords>())
     , review_(review)
 {
+    static const bool pathOnce = (QAccessible::installFactory(PathLabelFactory), true);
+    Q_UNUSED(pathOnce);
     setObjectName(QStringLiteral("frmGridWords"));
     ui->setupUi(this);
     ApplyDesignFonts(this);

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -50,6 +51,11 @@ void verifyLabelsReadTheirText(QWidget* top)
     for (QLabel* label : top->findChildren<QLabel*>()) {
         if (label->text().isEmpty() && !label->pixmap().isNull())
             continue;  // a picture: it keeps the name it was given
+        if (label->objectName() == u"lblPath" && top->inherits("TfrmGridWords")) {
+            // The review's path repeats the current row's description: heard there, once.
+            QVERIFY2(accessibleName(label).isEmpty(), qPrintable(accessibleName(label)));
+            continue;
+        }
         const QString heard = accessibleName(label);
         QVERIFY2(heard == spokenText(label),
                  qPrintable(QStringLiteral("%1 is heard as \"%2\"").arg(label->objectName(), heard)));
@@ -351,6 +357,32 @@ private slots:
         dialog.reject();
     }
 
+    // Fault guarded: expandAll() marked every key's row expanded, and Orca read each one "… expanded".
+    void keysRowsArePlain()
+    {
+        TfrmKeys keys;
+        keys.show();
+        auto* tree = keys.findChild<QTreeWidget*>("tvKeys");
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(tree);
+        int groups = 0;
+        int leaves = 0;
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* cell = iface->child(i);
+            if (!cell || cell->role() != QAccessible::TreeItem || cell->text(QAccessible::Name).isEmpty())
+                continue;  // a group's empty second column
+            static const QStringList kGroups = {"Playing", "Words", "After the game", "Windows"};
+            const bool group = kGroups.contains(cell->text(QAccessible::Name));
+            (group ? groups : leaves) += 1;
+            QVERIFY2(cell->state().expanded == group, qPrintable(cell->text(QAccessible::Name)));
+        }
+        QCOMPARE(groups, 4);
+        QVERIFY(leaves > 10);
+        // Every group open, and the first key current.
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            QVERIFY(tree->topLevelItem(i)->isExpanded());
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(0)->child(0));
+    }
+
     void aboutIsHeard_data()
     {
         QTest::addColumn<QString>("label");
@@ -441,6 +473,12 @@ private slots:
         auto* summary = dialog.findChild<QLabel*>("lblSummary");
         QVERIFY2(summary->text().startsWith(QStringLiteral("Found 1 of 2")), qPrintable(summary->text()));
         QCOMPARE(accessibleName(summary), summary->text());
+        verifyLabelsReadTheirText(&dialog);
+        // Fault guarded: Orca read the first path with the window's labels and again with its row.
+        dialog.show();
+        auto* list = dialog.findChild<QTreeWidget*>("lvWords");
+        QTRY_VERIFY(!list->selectedItems().isEmpty());
+        QVERIFY(!dialog.findChild<QLabel*>("lblPath")->text().isEmpty());
         verifyLabelsReadTheirText(&dialog);
     }
 
