@@ -220,7 +220,7 @@ private slots:
     void theFocusedListIsInSightAsItOpens()
     {
         TfrmStatistics window(ThreeGames(), {}, nullptr);
-        window.resize(window.width(), 420);  // as a screen at twice the scale leaves it
+        window.resize(576, 460);  // what a 1280 x 1024 screen at twice the scale leaves it
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto* list = Child<QTreeView>(window, "lvGames");
