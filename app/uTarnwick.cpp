@@ -509,7 +509,8 @@ void TfrmTarnwick::actLanguageClick(const tarnwick::Language& language)
     sysStor->setLanguage(QString::fromLatin1(language.id.data(), qsizetype(language.id.size())));
     if (&language != language_)
         ApplyLanguage(language);
-    Announce(tarnwick::LanguageAnnouncement(language.name, ListEntries() - 1));  // counted as the caption counts
+    const std::size_t entries = ListEntries();  // counted as the caption counts them, less one
+    Announce(tarnwick::LanguageAnnouncement(language.name, entries > 0 ? entries - 1 : 0));
 }
 
 // The entries of the list in use, as counted when it was built while it is not read yet.

@@ -176,7 +176,7 @@ def check(log, played, name):
         if count == times:
             verdict = "ok"
         else:
-            verdict = "UNSPOKEN" if count == 0 else f"SPOKEN {count} TIMES"
+            verdict = "UNSPOKEN" if count == 0 else f"SPOKEN {count}x"
             failed = True
         print(f"   {verdict:16} {step}: {what}: {pattern}")
     bad = sum(1 for line in open(log, encoding="utf-8", errors="replace") if "bad content sent to speak" in line)
