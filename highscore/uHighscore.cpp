@@ -52,8 +52,9 @@ void TipWhenCut(QLabel* label)
     label->setToolTip(Shown(label) == label->text() ? QString() : PlainTip(label->text()));
 }
 
-// Orca 43 reads no row of this list as the focus moves (Qt 6.4), but speaks every
-// notification shown, wherever the focus is: the focused row is one, shown anew.
+// Orca 43 reads a row's cells as the focus moves along the list, but as the list takes
+// the focus it says only its name; it speaks every notification shown, wherever the
+// focus is: the current row is one, shown anew as the list takes the focus.
 class RowAccessible final : public QAccessibleWidget {
 public:
     explicit RowAccessible(QLabel* label)
@@ -101,10 +102,6 @@ TfrmHighscore::TfrmHighscore(HighscoreStore& store, QWidget* owner)
     lblRow_->setGeometry(0, 0, 0, 0);
     lblRow_->hide();
     ui->lvHighscores->installEventFilter(this);
-    connect(ui->lvHighscores->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (ui->lvHighscores->hasFocus())
-            TellRow();
-    });
     connect(ui->Button1, &QPushButton::clicked, this, &TfrmHighscore::Button1Click);
     connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
     // Centred on the screen that holds the main window, not over the window itself.
@@ -126,6 +123,9 @@ void TfrmHighscore::FormCreate()
 {
     HighscoreStore::Loaded loaded = store_.load();
     model_->SetRows(std::move(loaded.rows));
+    // Read from the top when there is no new row; current, not chosen, as the list itself would.
+    if (model_->rowCount() > 0)
+        ui->lvHighscores->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
     // Closing replaces a file that could not be read with what the table shows.
     unreadable_ = !loaded.problem.isEmpty();
     if (unreadable_)
@@ -155,7 +155,7 @@ void TfrmHighscore::AddEntry(const QString& score, const QString& name, const QS
 // A label would cut a long name mid-letter at its edge: it shows "…" there instead, and keeps its whole text.
 bool TfrmHighscore::eventFilter(QObject* watched, QEvent* event)
 {
-    // Heard as the list takes the focus: as the table opens, and by Tab.
+    // Heard as the list takes the focus: as the table opens, and by Tab; Up and Down are read by the reader.
     if (watched == ui->lvHighscores) {
         if (event->type() == QEvent::FocusIn)
             TellRow();
@@ -189,12 +189,7 @@ void TfrmHighscore::showEvent(QShowEvent* event)
 
 void TfrmHighscore::TellRow()
 {
-    QModelIndex current = ui->lvHighscores->currentIndex();
-    if (!current.isValid() && model_->rowCount() > 0) {
-        current = model_->index(0, 0);  // no new row: the table is read from the top
-        ui->lvHighscores->setCurrentIndex(current);
-        return;  // told as the current row changes
-    }
+    const QModelIndex current = ui->lvHighscores->currentIndex();
     const QString told = model_->SpokenRow(current.row());
     if (told.isEmpty())
         return;

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace {
@@ -320,25 +321,30 @@ private slots:
     {
         QTest::addColumn<bool>("newRow");   // the table after a game, with its new row
         QTest::addColumn<QString>("keys");  // pressed once the list has the focus
-        QTest::addColumn<QStringList>("heard");
+        QTest::addColumn<QStringList>("heard");  // the notifications
+        QTest::addColumn<QStringList>("row");    // what a reader reads of the current row's cells after the keys
         const QString first = "Rank 1, score 1000, Bo, longest word CANDOR";
-        const QString second = "Rank 2, score 250, Ann, longest word HOUSE";
-        QTest::newRow("opened to look: the top row") << false << "" << QStringList{first};
-        QTest::newRow("Down") << false << "D" << QStringList{first, second};
-        QTest::newRow("a row without a name")
-            << false << "DD" << QStringList{first, second, "Rank 3, score 30, longest word CAT"};
-        QTest::newRow("Tab away and back") << false << "TS" << QStringList{first, first};
-        QTest::newRow("after a game: the new row") << true << "" << QStringList{"Rank 2, score 2000, Kay, longest word WORD"};
-        QTest::newRow("after a game, then Up")
-            << true << "U" << QStringList{"Rank 2, score 2000, Kay, longest word WORD", first};
+        const QStringList firstCells = {"Rank 1, score 1000", "Bo", "longest word CANDOR"};
+        const QString added = "Rank 2, score 2000, Kay, longest word WORD";
+        QTest::newRow("opened to look: the top row") << false << "" << QStringList{first} << firstCells;
+        QTest::newRow("Down: read by its cells") << false << "D" << QStringList{first}
+                                                 << QStringList{"Rank 2, score 250", "Ann", "longest word HOUSE"};
+        QTest::newRow("a row without a name") << false << "DD" << QStringList{first}
+                                              << QStringList{"Rank 3, score 30", "", "longest word CAT"};
+        QTest::newRow("Tab away and back") << false << "TS" << QStringList{first, first} << firstCells;
+        QTest::newRow("after a game: the new row") << true << "" << QStringList{added}
+                                                   << QStringList{"Rank 2, score 2000", "Kay", "longest word WORD"};
+        QTest::newRow("after a game, then Up") << true << "U" << QStringList{added} << firstCells;
     }
 
-    // Fault guarded: Orca read no row of the table as the focus moved, nor the new row on opening.
+    // Fault guarded: Orca read the table's name alone as it opened or took the focus, and a row
+    // as bare values ("50. Ann. HOUSE.") with no rank.
     void highscoreRowIsHeard()
     {
         QFETCH(bool, newRow);
         QFETCH(QString, keys);
         QFETCH(QStringList, heard);
+        QFETCH(QStringList, row);
         WindowFixture f(false);
         QVERIFY(f.store->save({{{"1000", "Bo", "CANDOR"}, {"250", "Ann", "HOUSE"}, {"30", "", "CAT"}}, {}}).isEmpty());
         TfrmHighscore dialog(*f.store, f.window.get());
@@ -347,13 +353,21 @@ private slots:
         Heard told(dialog.findChild<QLabel*>("lblRowAnnouncement"));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        auto* list = dialog.findChild<QWidget*>("lvHighscores");
+        auto* list = dialog.findChild<QTreeView*>("lvHighscores");
         QTRY_VERIFY(list->hasFocus());
         for (const QChar k : keys) {
             const Qt::Key press = k == u'D' ? Qt::Key_Down : k == u'U' ? Qt::Key_Up : k == u'T' ? Qt::Key_Tab : Qt::Key_Backtab;
             QTest::keyClick(QApplication::focusWidget(), press, press == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
         }
         QCOMPARE(told.lines, heard);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+        QStringList cells;
+        for (int column = 0; column < 3; ++column)
+            cells << table->tableInterface()->cellAt(list->currentIndex().row(), column)->text(QAccessible::Name);
+        QCOMPARE(cells, row);
+        QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("1000"));  // the eye reads the score alone
+        if (!newRow && keys.isEmpty())
+            QVERIFY(list->selectionModel()->selectedRows().isEmpty());  // opened to look: nothing chosen
         dialog.reject();
     }
 
