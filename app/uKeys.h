@@ -17,6 +17,11 @@ public:
     explicit TfrmKeys(QWidget* parent = nullptr);
     ~TfrmKeys() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void TellCurrentKey();
+
     std::unique_ptr<Ui::TfrmKeys> ui;
 };

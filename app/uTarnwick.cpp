@@ -1,5 +1,6 @@
 #include "uTarnwick.h"
 
+#include "announcement.h"
 #include "application.h"
 #include "designcolours.h"
 #include "designfonts.h"
@@ -89,16 +90,14 @@ void Enable(QTimer* timer)
         timer->start();
 }
 
+QString Text(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
 QString StatusText(Verdict verdict)
 {
-    switch (verdict) {
-    case Verdict::TooShort: return QStringLiteral("Only words 3 letters or longer are accepted");
-    case Verdict::IllegalLetters: return QStringLiteral("Word Contains Illegal Letters");
-    case Verdict::NotInWordList: return QStringLiteral("Word not found!");
-    case Verdict::AlreadyFound: return QStringLiteral("You have already entered that word!");
-    case Verdict::Accepted: break;
-    }
-    return {};
+    return Text(tarnwick::VerdictText(verdict));
 }
 
 // A label heard by its text, as a label is, in a role of its own: the status
@@ -246,6 +245,14 @@ TfrmTarnwick::TfrmTarnwick(Services services, QWidget* parent)
         grpLanguage->addAction(action);
         connect(action, &QAction::triggered, this, [this, &language] { actLanguageClick(language); });
     }
+    // Opened on the language in use, not on the first: the menu makes its first item current
+    // after it shows, so this waits for that.
+    connect(mnuLanguage, &QMenu::aboutToShow, this, [this] {
+        QTimer::singleShot(0, mnuLanguage, [this] {
+            if (QAction* current = grpLanguage->checkedAction())
+                mnuLanguage->setActiveAction(current);
+        });
+    });
     lblAnnouncement = new QLabel(this);
     lblAnnouncement->setObjectName(QStringLiteral("lblAnnouncement"));
     lblAnnouncement->setTextFormat(Qt::PlainText);
@@ -428,6 +435,14 @@ void TfrmTarnwick::ShowGameMenu(const QPoint& globalPos)
     menu.addMenu(mnuLanguage);
     menu.addSeparator();
     menu.addAction(actKeys);
+    // Heard as it opens, on its first item, as a reader hears any other menu.
+    Announce("Menu");
+    for (QAction* action : menu.actions()) {
+        if (action->isEnabled() && !action->isSeparator()) {
+            menu.setActiveAction(action);
+            break;
+        }
+    }
     menu.exec(globalPos);
 }
 
@@ -505,6 +520,22 @@ void TfrmTarnwick::actLanguageClick(const tarnwick::Language& language)
     sysStor->setLanguage(QString::fromLatin1(language.id.data(), qsizetype(language.id.size())));
     if (&language != language_)
         ApplyLanguage(language);
+    const std::size_t entries = ListEntries();  // counted as the caption counts them, less one
+    Announce(tarnwick::LanguageAnnouncement(language.name, entries > 0 ? entries - 1 : 0));
+}
+
+// The entries of the list in use, as counted when it was built while it is not read yet.
+std::size_t TfrmTarnwick::ListEntries() const
+{
+    if (unreadList_.isEmpty())
+        return Dictionary.Count();
+    if (unreadList_ == u":/WORDLIST")
+        return TARNWICK_WORDLIST_ENTRIES;
+    for (const LanguageListSize& size : kLanguageListSizes) {
+        if (LanguageId() == QLatin1String(size.id))
+            return size.entries;
+    }
+    return Dictionary.Count();
 }
 
 // The list is read where it lies and counted when it was built, as the English one is:
@@ -658,6 +689,10 @@ void TfrmTarnwick::StartedGame(const QDate& day)
                                                         : name.section(QStringLiteral(" ("), 0, 0).toStdString());
     ShowDayInTitle();
     UpdateGridWordsAction();
+    const QDate today = history_->Day();
+    Announce(tarnwick::StartAnnouncement(ui->chkTimed->isChecked(), Game.SecondsLeft(),
+                                         today.isValid() ? today.toString(Qt::ISODate).toStdString() : std::string(),
+                                         history_->Practice()));
 }
 
 // A game left unfinished: the day's one attempt still counts, with the score it has.
@@ -697,6 +732,8 @@ void TfrmTarnwick::btnShuffleClick()
     Game.Shuffle(Random);
     ui->sgLetterGrid->setCells(QString::fromLatin1(Game.Cells()));
     ui->sgLetterGrid->repaint();
+    if (!Game.Cells().empty())
+        Announce("Letters shuffled");
 }
 
 void TfrmTarnwick::sgLetterGridSelectCell(int column, int row)
@@ -758,11 +795,14 @@ bool TfrmTarnwick::sgLetterGridKeyPress(QKeyEvent* event)
 bool TfrmTarnwick::TraceKey(QKeyEvent* event)
 {
     // The grid is enabled only while a game runs; with Ctrl, Alt or Meta a key is a command.
-    if (!ui->sgLetterGrid->isEnabled()
-        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    if (Game.Paused()) {
-        // Refused without a word: "No Q on the grid" would tell what the cover hides.
+    if (!ui->sgLetterGrid->isEnabled() || Game.Paused()) {
+        // Not "No Q on the grid", which would tell what the cover hides, nor the empty box's
+        // "Only words 3 letters…" at the Enter that follows: why nothing is taken.
+        if (event->text().isEmpty() || !event->text()[0].isLetter())
+            return false;
+        TellAside(Text(ui->sgLetterGrid->isEnabled() ? tarnwick::kPausedText : tarnwick::kNoGameText));
         event->accept();
         return true;
     }
@@ -838,6 +878,17 @@ void TfrmTarnwick::RefuseLetter(QChar letter)
     tmrStat->start();  // the reason gets its full time, even just after a submission
 }
 
+// A letter typed where no game takes it: told once for the word, and kept for its Enter.
+void TfrmTarnwick::TellAside(const QString& why)
+{
+    if (!typedAside_ || ui->lblStatus->text() != why) {
+        ui->lblStatus->setText(why);
+        TellOutcome(why);
+    }
+    typedAside_ = true;
+    tmrStat->start();
+}
+
 void TfrmTarnwick::Button1Click()
 {
     SubmitWord();
@@ -851,34 +902,30 @@ void TfrmTarnwick::SubmitWord()
     const auto result = Game.Submit(typed, Words());
     ShowLastPick();
     const Verdict verdict = result.submission.verdict;
+    // The Enter after letters no game took: why they were not taken stands.
+    const bool aside = std::exchange(typedAside_, false) && verdict == Verdict::TooShort && typed.empty();
     if (verdict == Verdict::Accepted) {
         ui->ListBox1->addItem(QString::fromLatin1(result.submission.word));
         if (result.newLongest)
             ui->lblLongestWord->setText(QStringLiteral("Longest Word: ") + QString::fromLatin1(Game.LongestWord()));
-    } else {
+    } else if (!aside) {
         ui->lblStatus->setText(StatusText(verdict));
     }
     if (const auto cue = CueFor(verdict))
         PlayCue(*cue);
     EmptyWordBox();
     ShowScore();
-    TellOutcome(verdict == Verdict::Accepted ? ui->lblScore->text() : ui->lblStatus->text());
+    if (!aside)
+        TellOutcome(Text(tarnwick::OutcomeAnnouncement(result.submission, Game.Score())));
     ui->txtWord->setFocus();
     Enable(tmrStat);
 }
 
-// A screen reader speaks a change of the focused control's description but not a change of
-// any other label, so the status line and the score went unheard: the word box, where the
-// focus stays, carries the outcome of the last submission until the status line clears.
-// Each outcome is one change: the same refusal again is told again, once.
+// Orca drops every change of a description, and reads no change of an unfocused label:
+// an outcome is a notification, heard once each, the same refusal again too.
 void TfrmTarnwick::TellOutcome(const QString& outcome)
 {
-    if (ui->txtWord->accessibleDescription() != outcome) {
-        ui->txtWord->setAccessibleDescription(outcome);
-    } else if (!outcome.isEmpty()) {
-        QAccessibleEvent again(ui->txtWord, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&again);
-    }
+    Announce(outcome.toStdString());
 }
 
 // Heard wherever the focus is, as a notification shown (see LabelAccessible).
@@ -990,8 +1037,7 @@ void TfrmTarnwick::EndGame(tarnwick::GameEnd how)
         KeepInHistory(name, ended);
     };
     keepNamed_ = keep;
-    const QString name =
-        AskName(ui->txtName->text(), QString::fromStdString(told), how == tarnwick::GameEnd::TimeUp);
+    const QString name = AskName(ui->txtName->text(), how == tarnwick::GameEnd::TimeUp);
     if (!std::exchange(keepNamed_, nullptr))
         return;  // kept already: the display went away at the prompt
     keep(name);
@@ -1053,6 +1099,7 @@ void TfrmTarnwick::actCopyResultClick()
         return;
     QGuiApplication::clipboard()->setText(history_->ResultLine());
     ui->lblStatus->setText(QStringLiteral("Result copied"));
+    TellOutcome(ui->lblStatus->text());
     tmrStat->start();
 }
 
@@ -1063,12 +1110,11 @@ const tarnwick::Solver& TfrmTarnwick::GridSolver()
     return *solver_;
 }
 
-// @p told: how the game ended, also given to a reader with the prompt.
-QString TfrmTarnwick::AskName(const QString& initial, const QString& told, bool ranOut)
+// How the game ended is told just before (EndGame): as the prompt's description it was heard twice.
+QString TfrmTarnwick::AskName(const QString& initial, bool ranOut)
 {
     QInputDialog prompt(this);
     prompt.setObjectName(QStringLiteral("NamePrompt"));
-    prompt.setAccessibleDescription(told);
     prompt.setInputMode(QInputDialog::TextInput);
     prompt.setWindowTitle(QStringLiteral("Tarnwick"));
     prompt.setLabelText(QStringLiteral("Enter Name"));
@@ -1087,9 +1133,10 @@ QString TfrmTarnwick::AskName(const QString& initial, const QString& told, bool 
         if (auto* layout = qobject_cast<QBoxLayout*>(prompt.layout()))
             layout->insertWidget(layout->count() - 1, setAside);
         const auto sinceKey = std::chrono::milliseconds(sinceKey_.isValid() ? sinceKey_.elapsed() : -1);
-        new TypingGuard(&prompt, sinceKey, [&prompt, setAside] {
+        new TypingGuard(&prompt, sinceKey, [this, &prompt, setAside] {
             setAside->show();
             prompt.adjustSize();
+            Announce(setAside->text().toStdString());  // a listener learns it too
         });
     }
     if (const QScreen* screen = QGuiApplication::primaryScreen())

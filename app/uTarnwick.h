@@ -126,7 +126,7 @@ private:
     void TellHistory(const QString& report);
     const tarnwick::Solver& GridSolver();
     /// @p ranOut: the clock ended the game, maybe as the player typed; not a Stop.
-    QString AskName(const QString& initial, const QString& told, bool ranOut);
+    QString AskName(const QString& initial, bool ranOut);
     static void GiveBackMemory();
     int ShowDialogPaused(const std::function<std::unique_ptr<QDialog>()>& create);
     void HoldClock();
@@ -137,6 +137,8 @@ private:
     void ShowScore();
     void ShowClockColour();
     void TellOutcome(const QString& outcome);
+    void TellAside(const QString& why);
+    [[nodiscard]] std::size_t ListEntries() const;
     void Announce(const std::string& text);
     void ShowGameMenu(const QPoint& globalPos);
     void ShowLastPick();
@@ -184,6 +186,7 @@ private:
     std::unique_ptr<tarnwick::Solver> solver_;  // built the first time the grid's words are shown
     std::unique_ptr<history::HistoryRecorder> history_;
     bool historySaidWaiting_ = false;  // the status line says games wait for the history
+    bool typedAside_ = false;          // letters typed where no game took them, since the last Enter
 
     // The game state.
     tarnwick::Dictionary Dictionary;

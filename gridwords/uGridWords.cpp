@@ -5,6 +5,7 @@
 #include "ui_uGridWords.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QScreen>
@@ -13,8 +14,28 @@
 #include <algorithm>
 
 #include <map>
+#include <utility>
 
 namespace {
+
+// The path below the grid repeats the current word's description, which a reader hears with
+// its row: read among the window's labels as it opened as well, the first path was heard twice.
+class PathLabelAccessible final : public QAccessibleWidget {
+public:
+    explicit PathLabelAccessible(QWidget* label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+};
+
+QAccessibleInterface* PathLabelFactory(const QString& className, QObject* object)
+{
+    if (className == u"QLabel" && object && object->objectName() == u"lblPath"
+        && static_cast<QWidget*>(object)->window()->inherits("TfrmGridWords"))
+        return new PathLabelAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
 
 // The least width the lists take beside the picture.
 constexpr int kWordsColumnWidth = 260;
@@ -118,6 +139,8 @@ TfrmGridWords::TfrmGridWords(const Review& review, QWidget* owner)
     , ui(std::make_unique<Ui::TfrmGridWords>())
     , review_(review)
 {
+    static const bool pathOnce = (QAccessible::installFactory(PathLabelFactory), true);
+    Q_UNUSED(pathOnce);
     setObjectName(QStringLiteral("frmGridWords"));
     ui->setupUi(this);
     ApplyDesignFonts(this);
@@ -222,9 +245,15 @@ void TfrmGridWords::showLayout(int layout, const QList<QPoint>& cells, const QSt
 
 bool TfrmGridWords::eventFilter(QObject* watched, QEvent* event)
 {
-    // The list's own focus event follows this one and names the list alone.
-    if (watched == ui->lvWords && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, this, &TfrmGridWords::announceCurrentWord);
+    // The list's own focus event follows this one and names the list alone. The first word
+    // is chosen only once the list has the focus: chosen before, it was read with the window
+    // as it opened and again as the list took the focus.
+    if (watched == ui->lvWords && event->type() == QEvent::FocusIn) {
+        if (std::exchange(focusedBefore_, true))
+            QTimer::singleShot(0, this, &TfrmGridWords::announceCurrentWord);
+        else
+            QTimer::singleShot(0, this, &TfrmGridWords::ChooseFirstWord);
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -254,8 +283,18 @@ void TfrmGridWords::showEvent(QShowEvent* event)
     if (opened_)
         return;
     opened_ = true;
-    if (!ui->lvWords->currentItem() && ui->lvWords->topLevelItemCount() > 0)
-        ui->lvWords->setCurrentItem(ui->lvWords->topLevelItem(0));
+    // Shown with the focus elsewhere (a test, a window manager that keeps it): chosen now.
+    QTimer::singleShot(0, this, [this] {
+        if (!ui->lvWords->hasFocus())
+            ChooseFirstWord();
+    });
+}
+
+// The list makes its first row current as it takes the focus, but chooses nothing.
+void TfrmGridWords::ChooseFirstWord()
+{
+    if (ui->lvWords->selectedItems().isEmpty() && ui->lvWords->topLevelItemCount() > 0)
+        ui->lvWords->setCurrentItem(ui->lvWords->currentItem() ? ui->lvWords->currentItem() : ui->lvWords->topLevelItem(0));
 }
 
 TfrmGridWords::~TfrmGridWords() = default;

@@ -80,6 +80,7 @@ protected:
 private:
     void selectionChanged();
     void announceCurrentWord();
+    void ChooseFirstWord();
 
     std::unique_ptr<Ui::TfrmGridWords> ui;
     [[nodiscard]] int SideBySideWidth() const;
@@ -89,4 +90,5 @@ private:
     QStringList pathTexts_;
     Review review_;
     bool opened_ = false;
+    bool focusedBefore_ = false;  // the list had the focus once: the window is open
 };

@@ -41,8 +41,14 @@ QVariant HighscoreModel::data(const QModelIndex& index, int role) const
         return {};
     const QString text = Column(rows_[index.row()], index.column());
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: return text;
+    case Qt::DisplayRole: return text;
+    case Qt::AccessibleTextRole:
+        // Orca reads a row's cells as the focus moves to it: with them, its rank and what each is.
+        switch (index.column()) {
+        case 0: return QStringLiteral("Rank %1, score %2").arg(index.row() + 1).arg(text);
+        case 2: return text.isEmpty() ? text : QStringLiteral("longest word ") + text;
+        default: return text;
+        }
     case Qt::ToolTipRole: {
         // The view cuts a text too long for its column with "…"; the whole of it comes as a tip,
         // never as markup: names are the player's own text.
@@ -64,6 +70,19 @@ QVariant HighscoreModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 3)
         return {};
     return titles[section];
+}
+
+QString HighscoreModel::SpokenRow(int row) const
+{
+    if (row < 0 || row >= rows_.size())
+        return {};
+    const HighscoreRow& r = rows_[row];
+    QString told = QStringLiteral("Rank %1, score %2").arg(row + 1).arg(r.score);
+    if (!r.name.isEmpty())
+        told += QStringLiteral(", ") + r.name;
+    if (!r.longestWord.isEmpty())
+        told += QStringLiteral(", longest word ") + r.longestWord;
+    return told;
 }
 
 void HighscoreModel::SetRows(QList<HighscoreRow> rows)

@@ -26,6 +26,8 @@ public:
     int Add(const HighscoreRow& row);
     void Clear();
     [[nodiscard]] const QList<HighscoreRow>& rows() const { return rows_; }
+    /// A row as a listener hears it: "Rank 2, score 1360, Kay, longest word CANDOR".
+    [[nodiscard]] QString SpokenRow(int row) const;
 
 private:
     const QTreeView* view_;

@@ -5,6 +5,7 @@
 #include "highscorestore.h"
 #include "ui_uHighscore.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -51,6 +52,31 @@ void TipWhenCut(QLabel* label)
     label->setToolTip(Shown(label) == label->text() ? QString() : PlainTip(label->text()));
 }
 
+// Orca 43 reads a row's cells as the focus moves along the list, but as the list takes
+// the focus it says only its name; it speaks every notification shown, wherever the
+// focus is: the current row is one, shown anew as the list takes the focus.
+class RowAccessible final : public QAccessibleWidget {
+public:
+    explicit RowAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::Notification)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* RowLabelAccessible(const QString& className, QObject* object)
+{
+    if (className == u"QLabel" && object && object->objectName() == u"lblRowAnnouncement")
+        return new RowAccessible(static_cast<QLabel*>(object));
+    return nullptr;
+}
+
 }  // namespace
 
 TfrmHighscore::TfrmHighscore(HighscoreStore& store, QWidget* owner)
@@ -58,6 +84,8 @@ TfrmHighscore::TfrmHighscore(HighscoreStore& store, QWidget* owner)
     , ui(std::make_unique<Ui::TfrmHighscore>())
     , store_(store)
 {
+    static const bool rowsHeard = (QAccessible::installFactory(RowLabelAccessible), true);
+    Q_UNUSED(rowsHeard);
     setObjectName(QStringLiteral("frmHighscore"));
     ui->setupUi(this);
     ApplyDesignFonts(this);
@@ -68,6 +96,12 @@ TfrmHighscore::TfrmHighscore(HighscoreStore& store, QWidget* owner)
     ui->lvHighscores->setColumnWidth(2, 175);
     for (QLabel* label : {ui->lblScore, ui->lblName, ui->lblLongestWord})
         label->installEventFilter(this);
+    lblRow_ = new QLabel(this);
+    lblRow_->setObjectName(QStringLiteral("lblRowAnnouncement"));
+    lblRow_->setTextFormat(Qt::PlainText);
+    lblRow_->setGeometry(0, 0, 0, 0);
+    lblRow_->hide();
+    ui->lvHighscores->installEventFilter(this);
     connect(ui->Button1, &QPushButton::clicked, this, &TfrmHighscore::Button1Click);
     connect(ui->btnOK, &QPushButton::clicked, this, &QDialog::accept);
     // Centred on the screen that holds the main window, not over the window itself.
@@ -89,6 +123,9 @@ void TfrmHighscore::FormCreate()
 {
     HighscoreStore::Loaded loaded = store_.load();
     model_->SetRows(std::move(loaded.rows));
+    // Read from the top when there is no new row; current, not chosen, as the list itself would.
+    if (model_->rowCount() > 0)
+        ui->lvHighscores->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
     // Closing replaces a file that could not be read with what the table shows.
     unreadable_ = !loaded.problem.isEmpty();
     if (unreadable_)
@@ -118,6 +155,12 @@ void TfrmHighscore::AddEntry(const QString& score, const QString& name, const QS
 // A label would cut a long name mid-letter at its edge: it shows "…" there instead, and keeps its whole text.
 bool TfrmHighscore::eventFilter(QObject* watched, QEvent* event)
 {
+    // Heard as the list takes the focus: as the table opens, and by Tab; Up and Down are read by the reader.
+    if (watched == ui->lvHighscores) {
+        if (event->type() == QEvent::FocusIn)
+            TellRow();
+        return false;
+    }
     auto* label = qobject_cast<QLabel*>(watched);
     if (!label)
         return QDialog::eventFilter(watched, event);
@@ -142,6 +185,17 @@ void TfrmHighscore::showEvent(QShowEvent* event)
     // it shows, as a quit in progress accepts the table without showing it.
     if (!untold_.isEmpty())
         QTimer::singleShot(0, this, &TfrmHighscore::TellUntold);
+}
+
+void TfrmHighscore::TellRow()
+{
+    const QModelIndex current = ui->lvHighscores->currentIndex();
+    const QString told = model_->SpokenRow(current.row());
+    if (told.isEmpty())
+        return;
+    lblRow_->hide();
+    lblRow_->setText(told);
+    lblRow_->show();
 }
 
 void TfrmHighscore::TellUntold()

@@ -7,6 +7,7 @@
 #include <memory>
 
 class HighscoreModel;
+class QLabel;
 namespace Ui {
 class TfrmHighscore;
 }
@@ -39,9 +40,11 @@ private:
     void FormClose();
     void Button1Click();
     void TellUntold();
+    void TellRow();
 
     std::unique_ptr<Ui::TfrmHighscore> ui;
     HighscoreModel* model_ = nullptr;  // a child
+    QLabel* lblRow_ = nullptr;         // the focused row, for the ear alone
     HighscoreStore& store_;
     HighscoreEdit edit_;  // a Clear, applied to the file as it is when the table closes
     QString untold_;      // why the new row could not be saved, until the player sees the table

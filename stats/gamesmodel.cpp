@@ -53,6 +53,11 @@ QVariant GamesModel::data(const QModelIndex& index, int role) const
     const Column& column = Columns()[std::size_t(index.column())];
     switch (role) {
     case Qt::DisplayRole: return column.text(rows_[std::size_t(index.row())]);
+    case Qt::AccessibleTextRole: {
+        // Heard with its column's name: a bare "300" or "timed" says little in a row of six.
+        const QString text = column.text(rows_[std::size_t(index.row())]);
+        return column.title + QStringLiteral(": ") + (text.isEmpty() ? QStringLiteral("none") : text);
+    }
     case Qt::TextAlignmentRole: return int(column.alignment);
     default: return {};
     }

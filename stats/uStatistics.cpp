@@ -3,6 +3,7 @@
 #include "gamesmodel.h"
 #include "ui_uStatistics.h"
 
+#include <QAccessibleWidget>
 #include <QBarCategoryAxis>
 #include <QHorizontalBarSeries>
 #include <QBarSet>
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 #include <QLineSeries>
 #include <QPushButton>
@@ -26,6 +28,37 @@
 #include <cmath>
 
 namespace {
+
+// A figure is a stop of the Tab key, heard with its caption ("Best score: 360"): its own
+// text alone would be a bare number. The caption stays a label of its own for the eye.
+class FigureAccessible final : public QAccessibleWidget {
+public:
+    FigureAccessible(QLabel* figure, const QLabel* caption)
+        : QAccessibleWidget(figure, QAccessible::StaticText)
+        , caption_(caption)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return caption_->text() + u' ' + static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    const QLabel* caption_;  // a sibling, as long-lived
+};
+
+// A figure's caption is the label beside it named after it ("lblStreak", "lblStreakCaption").
+QAccessibleInterface* FigureLabelAccessible(const QString& className, QObject* object)
+{
+    if (className != u"QLabel" || !object || !object->parent() || !object->parent()->inherits("QGroupBox"))
+        return nullptr;
+    const auto* caption =
+        object->parent()->findChild<QLabel*>(object->objectName() + QStringLiteral("Caption"), Qt::FindDirectChildrenOnly);
+    return caption ? new FigureAccessible(static_cast<QLabel*>(object), caption) : nullptr;
+}
 
 // Games given whole, kept in memory: a history with nothing to read.
 class KeptGames final : public history::Store {
@@ -114,6 +147,8 @@ TfrmStatistics::TfrmStatistics(history::Store& store, stats::OpenReview review, 
     , store_(store)
     , review_(std::move(review))
 {
+    static const bool figuresHeard = (QAccessible::installFactory(FigureLabelAccessible), true);
+    Q_UNUSED(figuresHeard);
     setObjectName(QStringLiteral("frmStatistics"));
     ui->setupUi(this);
     connect(ui->buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -122,9 +157,22 @@ TfrmStatistics::TfrmStatistics(history::Store& store, stats::OpenReview review, 
     ui->lvGames->installEventFilter(this);
     ui->lvGames->viewport()->installEventFilter(this);  // the full text of a cell cut short
     // Tab stops on each chart: a frame in the highlight colour shows which one has the focus.
-    for (QWidget* chart : {static_cast<QWidget*>(ui->chtScores), static_cast<QWidget*>(ui->chtHistogram)})
+    for (QWidget* chart : {static_cast<QWidget*>(ui->chtScores), static_cast<QWidget*>(ui->chtHistogram)}) {
         chart->setStyleSheet(QStringLiteral("QGraphicsView { border: 2px solid transparent; }"
                                             "QGraphicsView:focus { border: 2px solid palette(highlight); }"));
+        chart->installEventFilter(this);  // Enter on a chart is not the Close button's
+    }
+    // The figures first, top to bottom, each framed like a chart while it has the focus.
+    QWidget* previous = nullptr;
+    for (QLabel* value : Figures()) {
+        value->setFocusPolicy(Qt::TabFocus);
+        value->setStyleSheet(QStringLiteral("QLabel { border: 2px solid transparent; }"
+                                            "QLabel:focus { border: 2px solid palette(highlight); }"));
+        if (previous)
+            setTabOrder(previous, value);
+        previous = value;
+    }
+    setTabOrder(previous, ui->chtScores);
     FormCreate();
 }
 
@@ -192,6 +240,16 @@ void TfrmStatistics::resizeEvent(QResizeEvent* event)
     ArrangeRows();
 }
 
+// A window taller than the screen's room scrolls: the focused list must be in sight as it opens.
+void TfrmStatistics::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    QTimer::singleShot(0, this, [this] {
+        if (QWidget* focused = focusWidget(); focused && ui->wdgFigures->isAncestorOf(focused))
+            ui->scrFigures->ensureWidgetVisible(focused);
+    });
+}
+
 void TfrmStatistics::FitScreen()
 {
     // The design's size where the screen has room; a smaller screen gets all it has, and the figures scroll.
@@ -201,13 +259,17 @@ void TfrmStatistics::FitScreen()
     }
 }
 
+std::array<QLabel*, 8> TfrmStatistics::Figures() const
+{
+    return {ui->lblGamesPlayed, ui->lblAverageScore, ui->lblBestScore, ui->lblBestWord,
+            ui->lblWordsPerGame, ui->lblShareOfBest, ui->lblTodaysGrid, ui->lblStreak};
+}
+
 void TfrmStatistics::ShowFigures(const stats::Figures& figures)
 {
     const std::vector<std::pair<QString, QString>> rows = stats::FigureRows(figures);
-    QLabel* const values[] = {ui->lblGamesPlayed,  ui->lblAverageScore, ui->lblBestScore,
-                              ui->lblBestWord,     ui->lblWordsPerGame, ui->lblShareOfBest,
-                              ui->lblTodaysGrid,   ui->lblStreak};
-    for (std::size_t i = 0; i < rows.size() && i < std::size(values); ++i)
+    const std::array<QLabel*, 8> values = Figures();
+    for (std::size_t i = 0; i < rows.size() && i < values.size(); ++i)
         values[i]->setText(rows[i].second);
     ui->lblShareOfBestCaption->setToolTip(
         QStringLiteral("All your scores against all the best scores their grids allowed"));
@@ -369,6 +431,11 @@ bool TfrmStatistics::eventFilter(QObject* watched, QEvent* event)
         else
             QToolTip::hideText();
         return true;
+    }
+    if ((watched == ui->chtScores || watched == ui->chtHistogram) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            return true;
     }
     if (watched == ui->lvGames && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);

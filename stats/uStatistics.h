@@ -5,6 +5,9 @@
 
 #include <QDialog>
 
+class QLabel;
+
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -40,10 +43,12 @@ protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
     void ShowFigures(const stats::Figures& figures);
+    [[nodiscard]] std::array<QLabel*, 8> Figures() const;
     void BuildScoreChart(const stats::Figures& figures);
     void BuildHistogram(const stats::Figures& figures);
     void ListGames();

@@ -12,12 +12,15 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
 
 namespace {
 
@@ -49,6 +52,11 @@ void verifyLabelsReadTheirText(QWidget* top)
     for (QLabel* label : top->findChildren<QLabel*>()) {
         if (label->text().isEmpty() && !label->pixmap().isNull())
             continue;  // a picture: it keeps the name it was given
+        if (label->objectName() == u"lblPath" && top->inherits("TfrmGridWords")) {
+            // The review's path repeats the current row's description: heard there, once.
+            QVERIFY2(accessibleName(label).isEmpty(), qPrintable(accessibleName(label)));
+            continue;
+        }
         const QString heard = accessibleName(label);
         QVERIFY2(heard == spokenText(label),
                  qPrintable(QStringLiteral("%1 is heard as \"%2\"").arg(label->objectName(), heard)));
@@ -309,6 +317,86 @@ private slots:
         verifyLabelsReadTheirText(&dialog);
     }
 
+    void highscoreRowIsHeard_data()
+    {
+        QTest::addColumn<bool>("newRow");   // the table after a game, with its new row
+        QTest::addColumn<QString>("keys");  // pressed once the list has the focus
+        QTest::addColumn<QStringList>("heard");  // the notifications
+        QTest::addColumn<QStringList>("row");    // what a reader reads of the current row's cells after the keys
+        const QString first = "Rank 1, score 1000, Bo, longest word CANDOR";
+        const QStringList firstCells = {"Rank 1, score 1000", "Bo", "longest word CANDOR"};
+        const QString added = "Rank 2, score 2000, Kay, longest word WORD";
+        QTest::newRow("opened to look: the top row") << false << "" << QStringList{first} << firstCells;
+        QTest::newRow("Down: read by its cells") << false << "D" << QStringList{first}
+                                                 << QStringList{"Rank 2, score 250", "Ann", "longest word HOUSE"};
+        QTest::newRow("a row without a name") << false << "DD" << QStringList{first}
+                                              << QStringList{"Rank 3, score 30", "", "longest word CAT"};
+        QTest::newRow("Tab away and back") << false << "TS" << QStringList{first, first} << firstCells;
+        QTest::newRow("after a game: the new row") << true << "" << QStringList{added}
+                                                   << QStringList{"Rank 2, score 2000", "Kay", "longest word WORD"};
+        QTest::newRow("after a game, then Up") << true << "U" << QStringList{added} << firstCells;
+    }
+
+    // Fault guarded: Orca read the table's name alone as it opened or took the focus, and a row
+    // as bare values ("50. Ann. HOUSE.") with no rank.
+    void highscoreRowIsHeard()
+    {
+        QFETCH(bool, newRow);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, heard);
+        QFETCH(QStringList, row);
+        WindowFixture f(false);
+        QVERIFY(f.store->save({{{"1000", "Bo", "CANDOR"}, {"250", "Ann", "HOUSE"}, {"30", "", "CAT"}}, {}}).isEmpty());
+        TfrmHighscore dialog(*f.store, f.window.get());
+        if (newRow)
+            dialog.AddEntry("2000", "Kay", "WORD");
+        Heard told(dialog.findChild<QLabel*>("lblRowAnnouncement"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* list = dialog.findChild<QTreeView*>("lvHighscores");
+        QTRY_VERIFY(list->hasFocus());
+        for (const QChar k : keys) {
+            const Qt::Key press = k == u'D' ? Qt::Key_Down : k == u'U' ? Qt::Key_Up : k == u'T' ? Qt::Key_Tab : Qt::Key_Backtab;
+            QTest::keyClick(QApplication::focusWidget(), press, press == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        QCOMPARE(told.lines, heard);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+        QStringList cells;
+        for (int column = 0; column < 3; ++column)
+            cells << table->tableInterface()->cellAt(list->currentIndex().row(), column)->text(QAccessible::Name);
+        QCOMPARE(cells, row);
+        QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("1000"));  // the eye reads the score alone
+        if (!newRow && keys.isEmpty())
+            QVERIFY(list->selectionModel()->selectedRows().isEmpty());  // opened to look: nothing chosen
+        dialog.reject();
+    }
+
+    // Fault guarded: expandAll() marked every key's row expanded, and Orca read each one "… expanded".
+    void keysRowsArePlain()
+    {
+        TfrmKeys keys;
+        keys.show();
+        auto* tree = keys.findChild<QTreeWidget*>("tvKeys");
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(tree);
+        int groups = 0;
+        int leaves = 0;
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* cell = iface->child(i);
+            if (!cell || cell->role() != QAccessible::TreeItem || cell->text(QAccessible::Name).isEmpty())
+                continue;  // a group's empty second column
+            static const QStringList kGroups = {"Playing", "Words", "After the game", "Windows"};
+            const bool group = kGroups.contains(cell->text(QAccessible::Name));
+            (group ? groups : leaves) += 1;
+            QVERIFY2(cell->state().expanded == group, qPrintable(cell->text(QAccessible::Name)));
+        }
+        QCOMPARE(groups, 4);
+        QVERIFY(leaves > 10);
+        // Every group open, and the first key current.
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            QVERIFY(tree->topLevelItem(i)->isExpanded());
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(0)->child(0));
+    }
+
     void aboutIsHeard_data()
     {
         QTest::addColumn<QString>("label");
@@ -400,6 +488,12 @@ private slots:
         QVERIFY2(summary->text().startsWith(QStringLiteral("Found 1 of 2")), qPrintable(summary->text()));
         QCOMPARE(accessibleName(summary), summary->text());
         verifyLabelsReadTheirText(&dialog);
+        // Fault guarded: Orca read the first path with the window's labels and again with its row.
+        dialog.show();
+        auto* list = dialog.findChild<QTreeWidget*>("lvWords");
+        QTRY_VERIFY(!list->selectedItems().isEmpty());
+        QVERIFY(!dialog.findChild<QLabel*>("lblPath")->text().isEmpty());
+        verifyLabelsReadTheirText(&dialog);
     }
 
     void everyWindowReadsWell_data()
@@ -460,17 +554,17 @@ private slots:
     void submissionOutcomeIsTold_data()
     {
         QTest::addColumn<QString>("event");
-        QTest::addColumn<QStringList>("told");  // patterns, the description after each submission
+        QTest::addColumn<QStringList>("told");  // patterns, the lines heard after each submission
         const QString tooShort = "Only words 3 letters or longer are accepted";
-        QTest::newRow("accepted") << "accept" << QStringList{"Score: [1-9][0-9]*"};
+        const QString accepted = "[A-Z]{3,}, [1-9][0-9]* points, score [1-9][0-9]*";
+        QTest::newRow("accepted") << "accept" << QStringList{accepted};
         QTest::newRow("too short") << "short" << QStringList{tooShort};
         QTest::newRow("the same refusal twice") << "short twice" << QStringList{tooShort, tooShort};
-        QTest::newRow("found before") << "again"
-                                      << QStringList{"Score: [1-9][0-9]*", "You have already entered that word!"};
+        QTest::newRow("found before") << "again" << QStringList{accepted, "You have already entered that word!"};
     }
 
-    // Fault guarded: a reader speaks only the focused control's changes, never a label's, so a
-    // blind player heard neither why a word was refused nor the new score.
+    // Fault guarded: the outcome was the word box's description, which Orca drops, so a blind
+    // player heard neither why a word was refused nor the new score.
     void submissionOutcomeIsTold()
     {
         QFETCH(QString, event);
@@ -480,12 +574,15 @@ private slots:
         const QList<QPoint> path = f.findWordPath();
         QVERIFY(!path.isEmpty());
         auto* box = f.child<QLineEdit>("txtWord");
+        Heard heard(f.child<QLabel>("lblAnnouncement"));
         QStringList spoken;
         auto submit = [&](const QList<QPoint>& cells) {
             for (QPoint c : cells)
                 f.clickCell(c);
             f.click("Button1");
-            spoken << box->accessibleDescription();
+            const QStringList lines = heard.take();
+            QCOMPARE(lines.size(), 1);  // once each
+            spoken << lines;
         };
         if (event == "accept") {
             submit(path);
@@ -510,8 +607,108 @@ private slots:
         auto* clearing = f.child<QTimer>("tmrStat");
         clearing->setInterval(1);
         QTRY_VERIFY_WITH_TIMEOUT(!clearing->isActive(), 10000);
-        QCOMPARE(box->accessibleDescription(), QString());
         QCOMPARE(status->text(QAccessible::Name), QString());
+        QCOMPARE(heard.lines, QStringList());  // the clearing is not told
+        QCOMPARE(box->accessibleDescription(), QString());
+    }
+
+    void eachStepIsHeardOnce_data()
+    {
+        QTest::addColumn<QString>("before");  // what is done first, unheard by the test
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("told");  // patterns, each heard once, in order
+        QTest::addColumn<QString>("status");    // the status line after the step
+        QTest::newRow("Generate") << "" << "generate" << QStringList{"New game, 5 minutes"} << "";
+        QTest::newRow("Generate, untimed") << "untimed" << "generate" << QStringList{"New game, untimed"} << "";
+        QTest::newRow("Shuffle") << "generate" << "shuffle" << QStringList{"Letters shuffled"} << "";
+        QTest::newRow("Shuffle before any game") << "" << "shuffle" << QStringList{} << "";
+        QTest::newRow("a word typed after the game")
+            << "generate,stop" << "type cat" << QStringList{"No game is running"} << "No game is running";
+        QTest::newRow("a word typed before any game")
+            << "" << "type cat" << QStringList{"No game is running"} << "No game is running";
+        QTest::newRow("a word typed while paused")
+            << "generate,pause" << "type cat" << QStringList{"Paused"} << "Paused";
+        QTest::newRow("Enter alone after the game")
+            << "generate,stop" << "type " << QStringList{"Only words 3 letters or longer are accepted"}
+            << "Only words 3 letters or longer are accepted";
+        QTest::newRow("a language chosen") << "" << "language de" << QStringList{"Deutsch \\(German\\): [0-9]{3},[0-9]{3} words"}
+                                           << "";
+        QTest::newRow("a language refused during a game")
+            << "generate" << "language de"
+            << QStringList{"The language can change only between games: press Stop first"}
+            << "The language can change only between games: press Stop first";
+    }
+
+    // Fault guarded: a new game, a shuffle and a language were told to a reader only as the keys
+    // pressed, and a word typed outside a game was refused as too short.
+    void eachStepIsHeardOnce()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, step);
+        QFETCH(QStringList, told);
+        QFETCH(QString, status);
+        WindowFixture f;
+        auto* box = f.child<QLineEdit>("txtWord");
+        const auto act = [&](const QString& what) {
+            if (what == u"generate") {
+                f.click("btnGenerate");
+            } else if (what == u"untimed") {
+                f.child<QCheckBox>("chkTimed")->setChecked(false);
+            } else if (what == u"shuffle") {
+                f.click("btnShuffle");
+            } else if (what == u"stop") {
+                f.stopAndRecord(QStringLiteral("Ann"));
+                f.child<QTimer>("tmrStat")->stop();
+            } else if (what == u"pause") {
+                f.child<QAction>("actPause")->trigger();
+            } else if (what.startsWith(u"type ")) {
+                box->setFocus();
+                QTest::keyClicks(box, what.mid(5));
+                QTest::keyClick(box, Qt::Key_Return);
+            } else if (what.startsWith(u"language ")) {
+                f.window->findChild<QAction*>(QStringLiteral("actLanguage_") + what.mid(9))->trigger();
+            }
+        };
+        for (const QString& what : before.split(u',', Qt::SkipEmptyParts))
+            act(what);
+        Heard heard(f.child<QLabel>("lblAnnouncement"));
+        act(step);
+        QCOMPARE(heard.lines.size(), told.size());
+        for (qsizetype i = 0; i < told.size(); ++i) {
+            const QRegularExpression expected(QRegularExpression::anchoredPattern(told[i]));
+            QVERIFY2(expected.match(heard.lines[i]).hasMatch(), qPrintable(heard.lines[i]));
+        }
+        if (!status.isEmpty())
+            QCOMPARE(f.text("lblStatus"), status);
+    }
+
+    // Fault guarded: the menu opened with no item current, so a reader heard nothing, and the
+    // Language submenu opened on English whatever the language in use.
+    void menuOpensOnAnItemAndTheLanguageInUse()
+    {
+        WindowFixture f;
+        f.window->findChild<QAction*>(QStringLiteral("actLanguage_sv"))->trigger();
+        Heard heard(f.child<QLabel>("lblAnnouncement"));
+        QString active;
+        QString languageActive;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            active = menu->activeAction() ? menu->activeAction()->objectName() : QString();
+            // Opened as a keyboard opens it, from its item.
+            auto* languages = f.window->findChild<QMenu*>(QStringLiteral("mnuLanguage"));
+            menu->setActiveAction(languages->menuAction());
+            QTest::keyClick(menu, Qt::Key_Right);
+            QTRY_VERIFY(languages->isVisible() && languages->activeAction()
+                        && languages->activeAction()->objectName() == u"actLanguage_sv");
+            languageActive = languages->activeAction()->objectName();
+            languages->close();
+            menu->close();
+        });
+        f.child<QAction>("actShowMenu")->trigger();
+        QCOMPARE(heard.lines, QStringList{QStringLiteral("Menu")});
+        QCOMPARE(active, QStringLiteral("actStatistics"));  // the first item that works before a game
+        QCOMPARE(languageActive, QStringLiteral("actLanguage_sv"));
     }
 
     void clockAndEndAreHeard_data()
@@ -522,7 +719,9 @@ private slots:
                                    "30 seconds left", "10 seconds left"};
         QTest::newRow("the clock runs out") << "clock"
                                             << marks + QStringList{"Time is up\\. Score: 0, 0 words\\.", "<prompt>"};
-        QTest::newRow("Stop") << "stop" << QStringList{"Game over\\. Score: 30, 1 word\\.", "<prompt>"};
+        QTest::newRow("Stop") << "stop"
+                              << QStringList{"[A-Z]{3}, 30 points, score 30", "Game over\\. Score: 30, 1 word\\.",
+                                             "<prompt>"};
     }
 
     // Fault guarded: the clock changed every second without a word to a reader, and the end of a
@@ -572,7 +771,7 @@ private slots:
             const QRegularExpression expected(QRegularExpression::anchoredPattern(heard[i]));
             QVERIFY2(expected.match(told[i]).hasMatch(), qPrintable(told[i]));
         }
-        QCOMPARE(promptDescription, told[told.size() - 2]);  // and again with the prompt
+        QCOMPARE(promptDescription, QString());  // a dialog's description is read with it: heard twice
         QVERIFY(announcement->size().isEmpty());  // for the ear alone
     }
 

@@ -232,6 +232,7 @@ private slots:
             focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
             auto* list = dialog->findChild<QTreeWidget*>("lvWords");
             firstWord = list->topLevelItem(0)->text(0);
+            QTRY_VERIFY(list->currentItem());  // chosen once the list has the focus
             for (QTreeWidgetItem* item : list->selectedItems())
                 selectedAtOpen << item->text(0);
             pathAtOpen = spelled();

@@ -25,7 +25,7 @@ public:
     QString TakeReportInFull() override { return {}; }
     [[nodiscard]] QString lastProblem() const override { return {}; }
     [[nodiscard]] int Waiting() const override { return 0; }
-    bool KeepWaiting() override { return true; }
+    bool KeepWaiting(int) override { return true; }
 
     std::vector<history::GameRecord> games;
 };

@@ -275,19 +275,21 @@ private slots:
         const QChar missing = LetterNotAround(f, {5, 5});
         QVERIFY(!missing.isNull());
         f.cues.played.clear();
+        Heard heard(f.child<QLabel>("lblAnnouncement"));
         QTest::keyClick(box, missing.toLower().toLatin1());
         const QString reason = QStringLiteral("No %1 next to the word").arg(missing);
         QCOMPARE(box->text(), f.letter({5, 5}));
         QCOMPARE(f.grid()->lastPick(), QPoint(5, 5));
         QCOMPARE(f.text("lblStatus"), reason);
         QCOMPARE(f.cues.played, QList<Cue>{Cue::Horn});
-        QCOMPARE(box->accessibleDescription(), reason);
+        QCOMPARE(heard.take(), QStringList{reason});
 
         // Play Sound off: read and heard, but no horn.
         f.child<QCheckBox>("chkSound")->setChecked(false);
         QTest::keyClick(box, missing.toLatin1());
         QCOMPARE(f.cues.played.size(), 1);
         QCOMPARE(f.text("lblStatus"), reason);
+        QCOMPARE(heard.take(), QStringList{reason});  // the same refusal again is heard again
 
         // The status line clears as after a submission.
         auto* clearing = f.child<QTimer>("tmrStat");
@@ -295,7 +297,6 @@ private slots:
         clearing->setInterval(1);
         clearing->start();
         QTRY_COMPARE_WITH_TIMEOUT(f.text("lblStatus"), QString(), 10000);
-        QCOMPARE(box->accessibleDescription(), QString());
 
         // A first letter the grid lacks, when this grid lacks one.
         QTest::keyClick(box, Qt::Key_Escape);

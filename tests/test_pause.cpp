@@ -136,16 +136,17 @@ private slots:
     }
 
     // Fault guarded: a refused letter said "No Q on the grid", telling what the cover hides.
-    void typingWhilePausedTellsNothing()
+    void typingWhilePausedTellsOnlyThePause()
     {
         WindowFixture f;
         QVERIFY(Activate(f.window.get()));
         f.click("btnGenerate");
         f.child<QAction>("actPause")->trigger();
-        const QString status = f.text("lblStatus");
         f.cues.played.clear();
+        Heard heard(f.child<QLabel>("lblAnnouncement"));
         QTest::keyClicks(f.child<QLineEdit>("txtWord"), QStringLiteral("qzx"));
-        QCOMPARE(f.text("lblStatus"), status);
+        QCOMPARE(f.text("lblStatus"), QStringLiteral("Paused"));
+        QCOMPARE(heard.lines, QStringList{QStringLiteral("Paused")});  // once for the word, not each letter
         QVERIFY(f.cues.played.isEmpty());
         QCOMPARE(f.child<QLineEdit>("txtWord")->text(), QString());
     }

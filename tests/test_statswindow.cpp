@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
@@ -151,25 +152,101 @@ private slots:
         QCOMPARE(opened, (std::vector<qint64>{12, 11, 10}));
     }
 
-    // Alt+P reaches the list; Tab goes top to bottom: charts, list, Close.
+    // Alt+P reaches the list; Tab goes top to bottom: figures, charts, list, Close.
+    // Fault guarded: the figures were out of the Tab chain, so a reader never reached them.
     void keyboardOrder()
     {
         TfrmStatistics window(ThreeGames(), {}, nullptr);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* scores = Child<QChartView>(window, "chtScores");
-        auto* histogram = Child<QChartView>(window, "chtHistogram");
+        QList<QWidget*> chain;
+        for (const char* figure : {"lblGamesPlayed", "lblAverageScore", "lblBestScore", "lblBestWord", "lblWordsPerGame",
+                                   "lblShareOfBest", "lblTodaysGrid", "lblStreak"}) {
+            if (Child<QLabel>(window, figure)->isVisibleTo(&window))
+                chain << Child<QLabel>(window, figure);
+        }
+        QVERIFY(chain.size() >= 6);
         auto* list = Child<QTreeView>(window, "lvGames");
-        QPushButton* close = Child<QDialogButtonBox>(window, "buttons")->button(QDialogButtonBox::Close);
-        scores->setFocus();
-        QCOMPARE(QApplication::focusWidget(), scores);
-        for (QWidget* next : {static_cast<QWidget*>(histogram), static_cast<QWidget*>(list),
-                              static_cast<QWidget*>(close), static_cast<QWidget*>(scores)}) {
+        chain << Child<QChartView>(window, "chtScores") << Child<QChartView>(window, "chtHistogram") << list
+              << Child<QDialogButtonBox>(window, "buttons")->button(QDialogButtonBox::Close) << chain.front();
+        chain.front()->setFocus();
+        QCOMPARE(QApplication::focusWidget(), chain.front());
+        for (QWidget* next : chain.mid(1)) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }
         QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), list);
+    }
+
+    void figuresAndRowsAreHeardWithTheirNames_data()
+    {
+        QTest::addColumn<QString>("control");  // a figure's label, or "row,column" of the list
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("games played") << "lblGamesPlayed" << "Games played: 3 (2 timed, 1 untimed)";
+        QTest::newRow("best word") << "lblBestWord" << "Best word: HOUSE, 100 points";
+        QTest::newRow("a score") << "0,1" << "Score: 300";
+        QTest::newRow("the clock") << "1,4" << "Clock: untimed";
+        QTest::newRow("not on the day's grid") << "0,5" << "Day's grid: none";
+    }
+
+    // Fault guarded: a figure was out of reach, and a row was read as bare values ("300, 1, HOUSE").
+    void figuresAndRowsAreHeardWithTheirNames()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, heard);
+        TfrmStatistics window(ThreeGames(), {}, nullptr);
+        window.show();
+        if (control.startsWith(u"lbl")) {
+            QLabel* figure = Child<QLabel>(window, qPrintable(control));
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(figure);
+            QCOMPARE(accessible->text(QAccessible::Name), heard);
+            QVERIFY(figure->focusPolicy() & Qt::TabFocus);
+            return;
+        }
+        auto* list = Child<QTreeView>(window, "lvGames");
+        const QStringList at = control.split(u',');
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(table && table->tableInterface());
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(at[0].toInt(), at[1].toInt());
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), heard);
+        // The eye still reads the value alone.
+        QVERIFY(!list->model()->index(at[0].toInt(), at[1].toInt()).data().toString().contains(u':'));
+    }
+
+    // Fault guarded: on a screen too small for the window, it opened scrolled to the top with
+    // the focused list out of sight.
+    void theFocusedListIsInSightAsItOpens()
+    {
+        TfrmStatistics window(ThreeGames(), {}, nullptr);
+        window.resize(576, 460);  // what a 1280 x 1024 screen at twice the scale leaves it
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* list = Child<QTreeView>(window, "lvGames");
+        QCOMPARE(QApplication::focusWidget(), list);
+        QWidget* viewport = Child<QScrollArea>(window, "scrFigures")->viewport();
+        QVERIFY(viewport->height() < Child<QWidget>(window, "wdgFigures")->height());  // it does scroll
+        const auto inSight = [&] {
+            const QRect shown(list->mapTo(viewport, QPoint(0, 0)), QSize(list->width(), 40));
+            return viewport->rect().contains(shown);
+        };
+        QTRY_VERIFY(inSight());
+    }
+
+    // Fault guarded: Enter on a chart went on to the Close button and closed the window.
+    void enterOnAChartKeepsTheWindow()
+    {
+        TfrmStatistics window(ThreeGames(), {}, nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        for (const char* name : {"chtScores", "chtHistogram"}) {
+            auto* chart = Child<QChartView>(window, name);
+            chart->setFocus();
+            QTest::keyClick(chart, Qt::Key_Return);
+            QTest::keyClick(chart, Qt::Key_Enter, Qt::KeypadModifier);
+            QVERIFY2(window.isVisible(), name);
+        }
     }
 
     // Axes labelled "%d" must tick on whole numbers, or 7.5 games reads as 7; long labels need room.

@@ -176,7 +176,9 @@ private slots:
 
         QVERIFY(Action(f, "actCopyResult")->isEnabled());
         QApplication::clipboard()->clear();
+        Heard heard(f.child<QLabel>("lblAnnouncement"));
         Action(f, "actCopyResult")->trigger();
+        QCOMPARE(heard.take(), QStringList{QStringLiteral("Result copied")});  // it was silent to a reader
         const QString line = QApplication::clipboard()->text();
         QCOMPARE(line, QString::fromStdString(tarnwick::DailyResultLine(
                            {day.year(), day.month(), day.day()}, game.score, 1, word.toStdString(), game.bestScore)));
@@ -188,7 +190,10 @@ private slots:
         QCOMPARE(store.Games().size(), std::size_t(1));
 
         // The same grid again is practice, and untimed once Timed is unchecked.
+        heard.take();
         Action(f, "actTodaysGrid")->trigger();
+        QCOMPARE(heard.take(), QStringList{QStringLiteral("New game on today's grid, %1: this game is practice, 5 minutes")
+                                               .arg(day.toString(Qt::ISODate))});
         f.child<QCheckBox>("chkTimed")->setChecked(false);
         f.stopAndRecord(QStringLiteral("Ann"));
         games = store.Games();

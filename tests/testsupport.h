@@ -8,6 +8,7 @@
 #include "uTarnwick.h"
 #include "wordlistfile.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 /// Cues asked for, in order, instead of sound.
 /// The keys that reach the object it filters, as they arrive.
@@ -29,6 +31,24 @@ struct KeysSeen : QObject {
             keys << static_cast<QKeyEvent*>(event)->key();
         return false;
     }
+};
+
+/// What a screen reader is told wherever the focus is: each showing of the notification
+/// it filters (the main window's lblAnnouncement), by its accessible name, in order.
+struct Heard : QObject {
+    QStringList lines;
+    explicit Heard(QWidget* announcement) { announcement->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(watched);
+            lines << (iface->role() == QAccessible::Notification ? iface->text(QAccessible::Name)
+                                                                  : QStringLiteral("<not a notification>"));
+        }
+        return false;
+    }
+    /// The lines heard so far, forgotten here.
+    QStringList take() { return std::exchange(lines, {}); }
 };
 
 class RecordingCues : public SoundCues {
