@@ -3,6 +3,7 @@
 #include "daily.h"
 #include "historyloader.h"
 #include "historystore.h"
+#include "waitinggames.h"
 #include "historytrouble.h"
 
 #include <QAction>
@@ -339,6 +340,23 @@ private slots:
         std::vector<GameRecord> games = trouble.store().Games();
         QCOMPARE(games.size(), std::size_t(2));
         QCOMPARE(games.back().daily, GameRecord::Daily::Practice);
+    }
+
+    // Fault guarded: the day's attempt reached disk only when it ended, so a kill during it left the day
+    // unplayed. It is in the waiting file from its first second, where the next start (any copy) finds it.
+    void attemptOnDiskFromItsStart()
+    {
+        WindowFixture f(false);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarnwick.history"));
+        HistoryStore store(path);
+        UseHistory(f, store);
+        QVERIFY(!history::WaitingGames(history::WaitingPathOf(path)).DayTried(Today(), QStringLiteral("en")));
+        Action(f, "actTodaysGrid")->trigger();
+        QVERIFY(history::WaitingGames(history::WaitingPathOf(path)).DayTried(Today(), QStringLiteral("en")));
+        HistoryStore nextStart(path);
+        QVERIFY(nextStart.DayPlayed(Today(), QStringLiteral("en")));
+        QVERIFY(!nextStart.DayPlayed(Today(), QStringLiteral("de")));
     }
 
     // Fault guarded: "this game waits" stayed in the status line after the waiting games were written.
