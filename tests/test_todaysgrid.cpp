@@ -68,6 +68,19 @@ QString DayTitle(const QString& caption, bool practice)
         + (practice ? QStringLiteral(": this game is practice") : QStringLiteral(": this game is your result"));
 }
 
+// Today's result, kept ten minutes ago by another copy.
+GameRecord TodaysEarlierResult()
+{
+    GameRecord earlier;
+    earlier.started = QDateTime::currentDateTimeUtc().addSecs(-600);
+    earlier.ended = earlier.started.addSecs(300);
+    earlier.score = 10;
+    earlier.layouts = {QString(121, u'A')};
+    earlier.day = Today();
+    earlier.dailyGenerator = tarnwick::kDailyGeneratorVersion;
+    return earlier;
+}
+
 int RowsWithScore(const WindowFixture& f, const QString& score)
 {
     int rows = 0;
@@ -281,14 +294,7 @@ private slots:
         QFETCH(QString, kind);
         WindowFixture f(false);
         QTemporaryDir dir;
-        GameRecord earlier;
-        earlier.started = QDateTime::currentDateTimeUtc().addSecs(-600);
-        earlier.ended = earlier.started.addSecs(300);
-        earlier.score = 10;
-        earlier.layouts = {QString(121, u'A')};
-        earlier.day = Today();
-        earlier.dailyGenerator = tarnwick::kDailyGeneratorVersion;
-        HistoryTrouble trouble(dir, kind, earlier);
+        HistoryTrouble trouble(dir, kind, TodaysEarlierResult());
         QVERIFY(trouble.seeded);
         UseHistory(f, trouble.store());
 
@@ -319,14 +325,7 @@ private slots:
         QFETCH(QString, promise);
         WindowFixture f(false);
         QTemporaryDir dir;
-        GameRecord earlier;
-        earlier.started = QDateTime::currentDateTimeUtc().addSecs(-600);
-        earlier.ended = earlier.started.addSecs(300);
-        earlier.score = 10;
-        earlier.layouts = {QString(121, u'A')};
-        earlier.day = Today();
-        earlier.dailyGenerator = tarnwick::kDailyGeneratorVersion;
-        HistoryTrouble trouble(dir, kind, earlier);
+        HistoryTrouble trouble(dir, kind, TodaysEarlierResult());
         QVERIFY(trouble.seeded);
         UseHistory(f, trouble.store());
         const QString caption = f.window->windowTitle();
