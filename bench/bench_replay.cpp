@@ -95,8 +95,11 @@ int main(int argc, char* argv[])
     }
     std::vector<double> sorted = turns;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("%zu turns of %d games: longest %.1f ms, median %.1f ms, total %.1f s\n", turns.size(),
-                history::Store::kSlice, sorted.back(), sorted[sorted.size() / 2], Ms(total) / 1000);
+    const auto longest = std::max_element(turns.begin(), turns.end());
+    std::printf("%zu turns of %d games: longest %.1f ms (turn %td), "
+                "median %.1f ms, 95th percentile %.1f ms, total %.1f s\n",
+                turns.size(), history::Store::kSlice, *longest, longest - turns.begin() + 1, sorted[sorted.size() / 2],
+                sorted[sorted.size() * 95 / 100], Ms(total) / 1000);
     std::printf("left waiting: %d, in the history: %d\n", store.Waiting(), store.GameCount());
 
     // A game's end on top of a queue of that size: the slice is what it costs.

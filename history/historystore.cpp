@@ -585,6 +585,11 @@ QString HistoryStore::WaitingSentence() const
                       : QStringLiteral("%1 finished games wait in %2.").arg(count).arg(file);
 }
 
+bool HistoryStore::LongQueue() const
+{
+    return QFileInfo(waitingFile_->path()).size() > kLongQueueBytes;
+}
+
 QString HistoryStore::WhereGamesWait() const
 {
     const int lost = int(inMemory_.size());
@@ -654,7 +659,7 @@ bool HistoryStore::Record(GameRecord& game)
         briefConsequence_ = QStringLiteral("this game waits.");
     }
     // A queue of years of games is left to the turns after the start, which go on beside the window.
-    return Apply(&game, QFileInfo(waitingFile_->path()).size() > kLongQueueBytes ? 0 : kSlice);
+    return Apply(&game, LongQueue() ? 0 : kSlice);
 }
 
 bool HistoryStore::KeepWaiting(int most)
@@ -954,11 +959,18 @@ std::vector<GameRecord> HistoryStore::Load(const QString& where, const QVariantL
 
 bool HistoryStore::Read(const std::function<bool(QSqlQuery&)>& body)
 {
-    // The games that wait go in first, so they are among those read.
-    if (!readOnly_ && Waiting() > 0)
-        KeepWaiting(kSlice);
-    consequence_ = WaitingSentence();
-    briefConsequence_ = BriefWaiting();
+    if (LongQueue()) {
+        // Read now it would hold the window up: the turns beside the window put its games in.
+        consequence_ = QStringLiteral("Many finished games wait in %1 and go into the history meanwhile.")
+                           .arg(QDir::toNativeSeparators(waitingFile_->path()));
+        briefConsequence_ = QStringLiteral("Many games wait.");
+    } else {
+        // The games that wait go in first, so they are among those read.
+        if (!readOnly_ && Waiting() > 0)
+            KeepWaiting(kSlice);
+        consequence_ = WaitingSentence();
+        briefConsequence_ = BriefWaiting();
+    }
     const auto done = qScopeGuard([this] {
         consequence_.clear();
         briefConsequence_.clear();

@@ -122,6 +122,8 @@ private:
     bool Apply(GameRecord* current, int most);
     [[nodiscard]] QString WaitingSentence() const;
     [[nodiscard]] QString BriefWaiting() const;
+    /// Whether the waiting file is too long to read while the window waits (see kLongQueueBytes).
+    [[nodiscard]] bool LongQueue() const;
     bool Fail(Trouble trouble, const QString& detail, const QString& briefDetail = {});
     Trouble Classify(const QSqlError& error) const;
     bool SetAside();

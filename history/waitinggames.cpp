@@ -440,7 +440,21 @@ bool WaitingGames::Remove(const QSet<QString>& uids, QString& why, const QSet<QS
     if (uids.isEmpty() && unreadable.isEmpty() && !Read().damaged && !Read().v1)
         return true;
     const std::unique_ptr<QLockFile> lock = TakeLock(path_, why);
-    return lock && Rewrite(uids + unreadable, why, unreadable);
+    if (!lock)
+        return false;
+    // Every game of the file as last read is gone and nothing was added since (appends take the
+    // lock): the file goes without being read again, however long it was.
+    const Index& index = Read();
+    const bool allGone = !index.damaged && !index.v1 && unreadable.isEmpty()
+        && std::all_of(index.waiting->entries.begin(), index.waiting->entries.end(),
+                       [&uids](const Entry& entry) { return uids.contains(entry.uid); });
+    if (allGone && index.size >= 0) {
+        if (QFile::remove(path_))
+            return true;
+        why = QStringLiteral("%1 could not be removed").arg(QDir::toNativeSeparators(path_));
+        return false;
+    }
+    return Rewrite(uids + unreadable, why, unreadable);
 }
 
 // Under the lock: the file again without the games of @p gone, in this version's lines, with
