@@ -110,7 +110,7 @@ def play(words_file, name, chosen_file):
     key("Escape")
     mark("statistics")
     key("F4")
-    pump(2)
+    pump(5)  # the module and the history load first: on a busy machine 2 s was seen too short
     mark("statistics tab")
     key("Tab")                  # Close
     key("Tab")                  # the first figure
