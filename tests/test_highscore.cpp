@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QAccessibleTableInterface>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -85,15 +86,31 @@ QString TipText(const QString& tip)
 }
 
 // One entry of the journal of pending rows as the game writes it: rows added to @p table, none removed.
-QByteArray journalEntry(const QString& id, const QString& table, const QList<HighscoreRow>& added)
+// @p state is "waiting", or "applying:<before>:<after>" as a save marks it while it writes the table.
+QByteArray journalEntry(const QString& id, const QString& table, const QList<HighscoreRow>& added,
+                        const QByteArray& state = "waiting")
 {
-    return id.toUtf8() + '\t' + QUrl::toPercentEncoding(table, "/") + "\twaiting\t"
+    return id.toUtf8() + '\t' + QUrl::toPercentEncoding(table, "/") + '\t' + state + '\t'
         + HighscoreFormat::Encode(added).toBase64() + '\t' + HighscoreFormat::Encode({}).toBase64() + '\n';
 }
 
 QByteArray journalOf(const QByteArray& entries)
 {
     return "Tarnwick pending rows 1\n" + entries;
+}
+
+// The file of its own beside @p journal that entry @p id waits in until the journal takes it in,
+// named as the game names it: the time it was written, then the id.
+QString entryFileBeside(const QString& journal, const QString& id)
+{
+    const qint64 nanoseconds = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    return journal + QStringLiteral(".%1-%2.entry").arg(nanoseconds, 20, 10, QChar(u'0')).arg(id);
+}
+
+// How the journal marks a table's bytes.
+QByteArray fingerprintOf(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
 }
 
 // Files beside @p journal that belong to it (the journal, its entries), without the ones set aside.
@@ -832,6 +849,116 @@ private slots:
             QCOMPARE(rowsIn(path), sorted({waiting, mine}));
         }
         QCOMPARE(journalFiles(pending), QStringList());
+    }
+
+    void rowsTakenInFromEntryFilesAreKept_data()
+    {
+        QTest::addColumn<QString>("how");  // what takes the entry file in, with nothing else to change
+        QTest::newRow("a save whose own row another copy put in") << "save";
+        QTest::newRow("a look that sets a damaged entry file aside") << "look";
+    }
+
+    // Fault guarded: a journal update that took an entry file in and changed nothing else removed the
+    // file without writing the journal, and the rows waiting in it were gone.
+    void rowsTakenInFromEntryFilesAreKept()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        const QString journal = dir.filePath("user/t.pending");
+        const HighscoreRow waiting{"30", "Bo", "CAT"};
+        QString target;  // the table the waiting row is for
+        if (how == u"save") {
+            // Two games in other folders, one journal: the player's.
+            const QString mine = dir.filePath("one/t.high");
+            target = dir.filePath("two/t.high");
+            WriteFile(mine, HighscoreFormat::Encode({}));
+            WriteFile(target, HighscoreFormat::Encode({}));
+            HighscoreStore store(mine, QString(), 100, journal);
+            const HighscoreRow own{"60", "Cy", "CATS"};
+            {
+                QLockFile held(mine + ".lock");
+                QVERIFY(held.tryLock(0));
+                QVERIFY(!store.save(adding({own})).isEmpty());
+            }
+            QVERIFY(store.hasJournalled());
+            HighscoreStore(mine, QString(), 100, journal).load();  // another copy of that game puts it in
+            QCOMPARE(rowsIn(mine), QList<HighscoreRow>{own});
+            {
+                HighscoreStore quitting(target, QString(), 100, journal);
+                QVERIFY(quitting.keep(adding({waiting})));
+            }
+            QCOMPARE(store.save({}), QString());
+            QCOMPARE(rowsIn(mine), QList<HighscoreRow>{own});
+        } else {
+            target = dir.filePath("t.high");
+            WriteFile(target, HighscoreFormat::Encode({}));
+            {
+                HighscoreStore quitting(target, QString(), 100, journal);
+                QVERIFY(quitting.keep(adding({waiting})));
+            }
+            const QString cut = entryFileBeside(journal, "1-cut");
+            WriteFile(cut, journalOf(journalEntry("1-cut", target, {{"90", "Di", "DOGS"}})).left(60));
+            HighscoreStore store(target, QString(), 100, journal);
+            const HighscoreStore::Loaded loaded = store.load();
+            QVERIFY2(loaded.problem.contains(QDir::toNativeSeparators(cut + ".bad")), qPrintable(loaded.problem));
+            QCOMPARE(loaded.rows, QList<HighscoreRow>{waiting});
+        }
+        HighscoreStore next(target, QString(), 100, journal);
+        QCOMPARE(next.load().rows, QList<HighscoreRow>{waiting});
+        QCOMPARE(rowsIn(target), QList<HighscoreRow>{waiting});
+        QCOMPARE(journalFiles(journal), QStringList());
+    }
+
+    void aRowInTheJournalAndInItsEntryFileArrivesOnce_data()
+    {
+        QTest::addColumn<bool>("marked");  // the journal's copy marked as a save writing the table marks it
+        QTest::addColumn<QString>("how");  // what comes next: "look", "locked look" or "save"
+        for (const bool marked : {false, true}) {
+            const char* state = marked ? "marked" : "waiting";
+            QTest::addRow("%s, the next look", state) << marked << "look";
+            QTest::addRow("%s, a look while the table is locked", state) << marked << "locked look";
+            QTest::addRow("%s, the next save", state) << marked << "save";
+        }
+    }
+
+    // A copy killed after it wrote an entry into the journal and before it removed the entry's own
+    // file leaves the entry in both; built by hand here.
+    // Fault guarded: the entry was read from both places and its row went into the table twice.
+    void aRowInTheJournalAndInItsEntryFileArrivesOnce()
+    {
+        QFETCH(bool, marked);
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.high");
+        const QString journal = dir.filePath("user/t.pending");
+        const HighscoreRow old{"250", "Ann", "HOUSE"};
+        const HighscoreRow row{"30", "Bo", "CAT"};
+        QList<HighscoreRow> expected = sorted({old, row});
+        const QByteArray table = HighscoreFormat::Encode({old});
+        WriteFile(path, table);
+        const QString id = "999999999-x";  // a copy that has ended
+        const QByteArray state = marked
+            ? "applying:" + fingerprintOf(table) + ':' + fingerprintOf(HighscoreFormat::Encode(expected))
+            : QByteArray("waiting");
+        WriteFile(journal, journalOf(journalEntry(id, path, {row}, state) + "end 1\n"));
+        WriteFile(entryFileBeside(journal, id), journalOf(journalEntry(id, path, {row}) + "end 1\n"));
+
+        HighscoreStore store(path, QString(), 100, journal);
+        if (how == u"save") {
+            const HighscoreRow mine{"60", "Cy", "CATS"};
+            store.save(adding({mine}));
+            expected = sorted(expected + QList<HighscoreRow>{mine});
+            QCOMPARE(rowsIn(path), expected);
+        } else {
+            QLockFile held(path + ".lock");
+            if (how == u"locked look")
+                QVERIFY(held.tryLock(0));
+            QCOMPARE(store.load().rows, expected);
+        }
+        HighscoreStore next(path, QString(), 100, journal);
+        QCOMPARE(next.load().rows, expected);
+        QCOMPARE(rowsIn(path), expected);
+        QCOMPARE(journalFiles(journal), QStringList());
     }
 
     void messagesCarryTheIconOfWhatTheyTell_data()

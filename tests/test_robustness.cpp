@@ -402,6 +402,7 @@ private slots:
 
     // Fault guarded: a copy stopped (SIGSTOP) holding the table's and the journal's locks froze the
     // other's window for 10 s at a save, was called nothing but "another Tarnwick", and cost the row.
+    // Fault guarded: a save waited out its whole lock wait for a stopped holder instead of giving up on it.
     void aStoppedHolderIsToldAndNothingFreezes_data()
     {
         QTest::addColumn<bool>("table");  // the table's lock is held too
@@ -426,15 +427,27 @@ private slots:
         QTimer ticking;
         connect(&ticking, &QTimer::timeout, this, [&turns] { ++turns; });
         ticking.start(10);
+        // Long after a save gives up on a stopped holder, and long before its 30 s wait ends, the holder goes
+        // on and lets go: a save still waiting then takes the lock and saves, as one given up never does.
+        QTimer goingOn;
+        goingOn.setSingleShot(true);
+        connect(&goingOn, &QTimer::timeout, this, [&holder] {
+            ::kill(pid_t(holder.processId()), SIGCONT);
+            holder.closeWriteChannel();
+        });
+        goingOn.start(8000);
         const HighscoreRow row{"30", "Bo", "CAT"};
         QElapsedTimer took;
         took.start();
         const QString message = store.save({{row}, {}});
         ticking.stop();
-        qInfo("the save gave up after %lld ms (it may wait 30 s), the event loop turned %d times meanwhile",
+        goingOn.stop();
+        qInfo("the save returned after %lld ms (it may wait 30 s), the event loop turned %d times meanwhile",
               took.elapsed(), turns);
         // The event loop kept turning while the save waited, and the wait ended long before its 30 s.
         QVERIFY2(turns >= 10, qPrintable(QString::number(turns)));
+        QVERIFY2(!message.isEmpty() && !rowsIn(path).contains(row),
+                 "the save waited for the stopped holder until it went on, then saved");
         const QString holderSaid = QStringLiteral("another copy of Tarnwick (process %1), which is stopped").arg(holder.processId());
         QVERIFY2(message.contains(holderSaid), qPrintable(message));
         QVERIFY2(message.contains(QDir::toNativeSeparators(journal)), qPrintable(message));
