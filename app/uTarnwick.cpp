@@ -684,9 +684,12 @@ void TfrmTarnwick::StartedGame(const QDate& day)
     tmrCountDown->start();
     // The shared line names any language but English, as its players call it.
     const QString name = QString::fromUtf8(language_->name.data(), qsizetype(language_->name.size()));
-    history_->Started(QDateTime::currentDateTimeUtc(), ui->chkTimed->isChecked(), day, LanguageId(),
-                      language_ == &tarnwick::English() ? std::string()
-                                                        : name.section(QStringLiteral(" ("), 0, 0).toStdString());
+    const QString trouble =
+        history_->Started(QDateTime::currentDateTimeUtc(), ui->chkTimed->isChecked(), day, LanguageId(),
+                          language_ == &tarnwick::English() ? std::string()
+                                                            : name.section(QStringLiteral(" ("), 0, 0).toStdString());
+    if (!trouble.isEmpty())
+        TellHistory(trouble);
     ShowDayInTitle();
     UpdateGridWordsAction();
     const QDate today = history_->Day();

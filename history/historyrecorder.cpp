@@ -107,7 +107,7 @@ void HistoryRecorder::StopKeepingAside()
     delete std::exchange(aside_, nullptr);
 }
 
-void HistoryRecorder::Started(const QDateTime& now, bool timed, const QDate& day, const QString& language,
+QString HistoryRecorder::Started(const QDateTime& now, bool timed, const QDate& day, const QString& language,
                               const std::string& languageName)
 {
     running_ = true;
@@ -142,8 +142,10 @@ void HistoryRecorder::Started(const QDateTime& now, bool timed, const QDate& day
         tried.daily = GameRecord::Daily::Result;
         tried.dailyGenerator = tarnwick::kDailyGeneratorVersion;
         tried.language = language_;
-        store().Begin(tried);
+        if (!store().Begin(tried))
+            return store().TakeReport();
     }
+    return {};
 }
 
 QString HistoryRecorder::Left(const tarnwick::Game& game, const QString& name, const tarnwick::Solver& solver,

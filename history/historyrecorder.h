@@ -43,7 +43,8 @@ public:
     /// The first game started on a day's grid in a language is the day's one attempt: it is the
     /// result unless played without the clock; every later one is practice.
     /// @p now, the wall clock, is read only here: a game ends as long after it as the steady clock says.
-    void Started(const QDateTime& now, bool timed, const QDate& day = {}, const QString& language = QStringLiteral("en"),
+    /// @return for the player, when the day's attempt could not be noted on disk; else empty.
+    QString Started(const QDateTime& now, bool timed, const QDate& day = {}, const QString& language = QStringLiteral("en"),
                  const std::string& languageName = {});
     /// The running game is over (its clock ran out, or Stop): its length is measured to now,
     /// whatever time the name then takes.

@@ -108,6 +108,11 @@ QString Text(const QString& text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// The brief consequence of a game neither the history nor the waiting file could take.
+constexpr char kInMemoryOnly[] = "this game waits in memory only.";
+// Above every kind of trouble: what the told kinds are counted from when a game waits in memory only.
+constexpr int kTroubleKinds = 100;
+
 QString DayText(const QDate& day)
 {
     return day.toString(Qt::ISODate);
@@ -229,8 +234,13 @@ bool HistoryStore::Fail(Trouble trouble, const QString& detail, const QString& b
     // A brief trouble of its own says the rest in the full text.
     brief += trouble == Trouble::NotAFile || briefConsequence_.isEmpty() ? QStringLiteral(".")
                                                                         : QStringLiteral("; ") + briefConsequence_;
-    if (!told_.contains(int(trouble))) {
+    // A game that now waits in memory only is told even when the same trouble was told of one that waited on disk.
+    const bool inMemoryOnly = briefConsequence_ == QLatin1String(kInMemoryOnly);
+    const int lost = int(trouble) + kTroubleKinds;
+    if (!told_.contains(int(trouble)) || (inMemoryOnly && !told_.contains(lost))) {
         told_.insert(int(trouble));
+        if (inMemoryOnly)
+            told_.insert(lost);
         report_ += (report_.isEmpty() ? QString() : QStringLiteral(" ")) + brief;
         reportInFull_ += (reportInFull_.isEmpty() ? QString() : QStringLiteral("\n\n")) + lastProblem_;
     }
@@ -640,7 +650,17 @@ int HistoryStore::Waiting() const
 bool HistoryStore::Begin(GameRecord& game)
 {
     QString why;
-    return waitingFile_->Begin(game, why);
+    if (waitingFile_->Begin(game, why))
+        return true;
+    // Not said once a kind: each day's attempt that is not on disk is a promise the game cannot keep.
+    report_ += (report_.isEmpty() ? QString() : QStringLiteral(" "))
+        + QStringLiteral("Today's attempt could not be noted on disk: if Tarnwick is killed before it ends, it "
+                         "does not count.");
+    reportInFull_ += (reportInFull_.isEmpty() ? QString() : QStringLiteral("\n\n"))
+        + QStringLiteral("Today's attempt could not be noted in %1 (%2): if Tarnwick is killed before the game "
+                         "ends, the attempt does not count.")
+              .arg(QDir::toNativeSeparators(waitingFile_->path()), why);
+    return false;
 }
 
 bool HistoryStore::Record(GameRecord& game)
@@ -652,7 +672,7 @@ bool HistoryStore::Record(GameRecord& game)
         consequence_ = QStringLiteral("This game could not be put in %1 either (%2): it waits in memory only, and "
                                       "is lost if Tarnwick quits before the history can take it.")
                            .arg(QDir::toNativeSeparators(waitingFile_->path()), why);
-        briefConsequence_ = QStringLiteral("this game waits in memory only.");
+        briefConsequence_ = QLatin1String(kInMemoryOnly);
     } else {
         consequence_ = QStringLiteral("This game waits in %1 and goes into the history at the next chance.")
                            .arg(QDir::toNativeSeparators(waitingFile_->path()));

@@ -112,12 +112,25 @@ bool LinesOfV1(const QByteArray& bytes, QByteArray& lines)
 }
 
 // Whether the copy of the game with process id @p pid still runs: its attempt is not left yet.
+// A process id taken since by another program (after a restart, say) is no copy of the game.
 bool Runs(qint64 pid)
 {
     if (pid == QCoreApplication::applicationPid())
         return true;
 #ifdef Q_OS_UNIX
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+    if (pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno != EPERM))
+        return false;
+#ifdef Q_OS_LINUX
+    const auto name = [](const QString& process) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(process));
+        return comm.open(QIODevice::ReadOnly) ? comm.readAll() : QByteArray();
+    };
+    static const QByteArray ours = name(QStringLiteral("self"));
+    const QByteArray theirs = name(QString::number(pid));
+    return ours.isEmpty() || theirs.isEmpty() || theirs == ours;
+#else
+    return true;
+#endif
 #else
     return false;
 #endif
@@ -467,8 +480,11 @@ bool WaitingGames::Rewrite(const QSet<QString>& gone, QString& why, const QSet<Q
     const Lines lines = Split(read);
     QByteArray kept = kHeader;
     QByteArray aside;
-    for (const auto& [from, to] : lines.damaged)
+    for (const auto& [from, to] : lines.damaged) {
         aside += QByteArrayView(lines.bytes).sliced(from, to - from);
+        if (!aside.endsWith('\n'))
+            aside += '\n';  // a line cut short stays a line of its own there too
+    }
     bool changed = lines.v1 || !lines.damaged.empty();
     for (const Entry& entry : lines.entries) {
         const QByteArrayView line = QByteArrayView(lines.bytes).sliced(entry.from, entry.to - entry.from);

@@ -547,7 +547,7 @@ private slots:
         if (damage == u"cut") {
             const qsizetype last = bytes.size() - lines[3].size() - 1;
             bytes.truncate(last + lines[3].size() * 7 / 10);
-            damaged = bytes.mid(last);
+            damaged = bytes.mid(last) + '\n';  // kept aside as a line of its own
         } else {
             damaged = damage == u"garbled" ? QByteArray("\x01\x02 not a game") : lines[2].replace("\"score\":20", "\"score\":");
             lines[2] = damaged;
@@ -617,16 +617,34 @@ private slots:
     void attemptCountsFromItsStart_data()
     {
         QTest::addColumn<bool>("writerRuns");
-        QTest::newRow("the copy that started it was killed") << false;
-        QTest::newRow("the copy that started it still plays") << true;
+        QTest::addColumn<bool>("pidReused");
+        QTest::newRow("the copy that started it was killed") << false << false;
+        QTest::newRow("the copy that started it still plays") << true << false;
+        // Fault guarded: any live process with the copy's id (after a restart, say) kept the attempt out for good.
+        QTest::newRow("its process id now another program's") << false << true;
     }
     void attemptCountsFromItsStart()
     {
         QFETCH(bool, writerRuns);
+        QFETCH(bool, pidReused);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("tarnwick.history"));
         const QDate day(2026, 12, 16);
-        if (writerRuns) {
+        QProcess other;
+        if (pidReused) {
+            other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+            QVERIFY(other.waitForStarted());
+            GameRecord tried = SomeGame(0, day);
+            QString why;
+            const QString waiting = history::WaitingPathOf(path);
+            QVERIFY(history::WaitingGames(waiting).Begin(tried, why));
+            QByteArray bytes = ReadBytes(waiting);
+            bytes.replace(" S " + QByteArray::number(QCoreApplication::applicationPid()) + ' ',
+                          " S " + QByteArray::number(other.processId()) + ' ');
+            QFile file(waiting);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        } else if (writerRuns) {
             GameRecord tried = SomeGame(0, day);
             QString why;
             QVERIFY(history::WaitingGames(history::WaitingPathOf(path)).Begin(tried, why));
@@ -653,6 +671,39 @@ private slots:
             QVERIFY(next.Record(later));
             QCOMPARE(later.daily, GameRecord::Daily::Practice);
         }
+        other.kill();
+        other.waitForFinished();
+    }
+
+    // Fault guarded: an attempt that could not be noted on disk was played as if it had been, unsaid.
+    void attemptNotNotedIsTold()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tarnwick.history"));
+        QCOMPARE(::mkfifo(QFile::encodeName(history::WaitingPathOf(path) + QStringLiteral(".lock")).constData(), 0600), 0);
+        HistoryStore store(path);
+        GameRecord tried = SomeGame(0, QDate(2026, 12, 16));
+        QVERIFY(!store.Begin(tried));
+        QCOMPARE(store.TakeReport(), QStringLiteral("Today's attempt could not be noted on disk: if Tarnwick is killed "
+                                                    "before it ends, it does not count."));
+    }
+
+    // Fault guarded: with one trouble told for a game that waited on disk, the next game, which could be
+    // kept nowhere, was told nothing, and the status line still said "this game waits".
+    void aGameInMemoryOnlyIsToldAgain()
+    {
+        QTemporaryDir dir;
+        HistoryTrouble trouble(dir, QStringLiteral("locked by another program"), SomeGame(10));
+        QVERIFY(trouble.seeded);
+        GameRecord first = SomeGame(20);
+        QVERIFY(!trouble.store().Record(first));
+        QCOMPARE(trouble.store().TakeReport(), QStringLiteral("The game history is busy; this game waits."));
+        QCOMPARE(::mkfifo(QFile::encodeName(history::WaitingPathOf(trouble.path) + QStringLiteral(".lock")).constData(),
+                          0600),
+                 0);
+        GameRecord second = SomeGame(30);
+        QVERIFY(!trouble.store().Record(second));
+        QCOMPARE(trouble.store().TakeReport(), QStringLiteral("The game history is busy; this game waits in memory only."));
     }
 
     // A long queue goes in a slice at a time, each slice one transaction, oldest first; a kill between

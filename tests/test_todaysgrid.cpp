@@ -429,7 +429,11 @@ private slots:
         QVERIFY(!PlayAWord(f).isEmpty());
         f.stopAndRecord(QStringLiteral("Bo"));
         QCOMPARE(RowsWithScore(f, f.text("lblScore").mid(7)), score == f.text("lblScore").mid(7) ? 2 : 1);
-        QCOMPARE(f.text("lblStatus"), QString());
+        // Only a new fact: where the waiting file cannot be written either, the day's attempt is not on disk.
+        QCOMPARE(f.text("lblStatus"), kind == u"folder is a file"
+                     ? QStringLiteral("Today's attempt could not be noted on disk: if Tarnwick is killed before it "
+                                      "ends, it does not count.")
+                     : QString());
         QVERIFY(Action(f, "actCopyResult")->isEnabled());  // the line needs no history
     }
     // One attempt a day: the first game started on the day's grid is its result, however it is left,
