@@ -148,6 +148,20 @@ struct SettleFor {
 
 }  // namespace
 
+// Which of the keys pressed at @p pressed counted; @p agreed says whether each was asked first whether it
+// would, with the same answer.
+QList<bool> Press(KeySettling& settling, const QList<int>& pressed, bool& agreed)
+{
+    QList<bool> got;
+    agreed = true;
+    for (const int at : pressed) {
+        const bool would = settling.WouldCount(at);
+        got << settling.Counts(at);
+        agreed = agreed && would == got.last();
+    }
+    return got;
+}
+
 class TestKeyboard : public QObject {
     Q_OBJECT
 
@@ -506,13 +520,9 @@ private slots:
         KeySettling settling(TypingGuard::kSettle.count());
         settling.Shown(0);
         settling.Shown(painted);
-        QList<bool> got;
-        for (const int at : pressed) {
-            const bool would = settling.WouldCount(at);
-            got << settling.Counts(at);
-            QCOMPARE(would, got.last());
-        }
-        QCOMPARE(got, counted);
+        bool agreed = false;
+        QCOMPARE(Press(settling, pressed, agreed), counted);
+        QVERIFY(agreed);
     }
 
     void nameKeys_data()
@@ -551,13 +561,9 @@ private slots:
         if (before >= 0)
             settling.KeyBefore(-before);
         settling.Shown(0);
-        QList<bool> got;
-        for (const int at : pressed) {
-            const bool would = settling.WouldCount(at);
-            got << settling.Counts(at);
-            QCOMPARE(would, got.last());
-        }
-        QCOMPARE(got, counted);
+        bool agreed = false;
+        QCOMPARE(Press(settling, pressed, agreed), counted);
+        QVERIFY(agreed);
         QCOMPARE(settling.SetAside(), counted.contains(false));
     }
 
