@@ -698,8 +698,8 @@ bool HistoryStore::Apply(GameRecord* current, int most)
         if (!Open())
             break;
         // Those that waited, oldest first, a slice at a time with the game just ended: a long queue
-        // never holds the window up for long. The file is read once; a cursor walks it.
-        // A queue too long to read now is left to the turns that follow; the game just ended goes in alone.
+        // never holds the window up for long. The file is read once; a cursor walks it. A queue too
+        // long to read now is left to the turns that follow, and the game just ended goes in alone.
         const bool alone = most == 0 && current;
         const std::shared_ptr<const WaitingGames::Snapshot> queue =
             alone ? std::make_shared<const WaitingGames::Snapshot>() : waitingFile_->Waiting();
@@ -738,13 +738,8 @@ bool HistoryStore::Apply(GameRecord* current, int most)
             currentTaken = currentTaken || isCurrent;
             take(entry);
         }
-        // Behind a long queue the game just ended goes in now all the same; it is the file's last line.
-        for (auto entry = entries.rbegin(); !currentTaken && entry != entries.rend(); ++entry) {
-            if (entry->uid == current->uid) {
-                take(*entry);
-                currentTaken = true;
-            }
-        }
+        // Behind a long queue the game just ended goes in now all the same (unless it waits in memory,
+        // where the batch takes it below).
         const bool inMemory = std::any_of(inMemory_.begin(), inMemory_.end(),
                                           [current](const GameRecord& game) { return current && game.uid == current->uid; });
         if (!currentTaken && !inMemory)
